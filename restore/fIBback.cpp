@@ -169,7 +169,7 @@ TfrmIBback::TfrmIBback(QWidget *owner) : Form(owner)
 void TfrmIBback::appendOutputLine(const QString &line)
 {
     pendingLines_ << line;
-    const qint64 shownAgo = sinceOutputShown_.isValid() ? sinceOutputShown_.elapsed() : kOutputBatchMs;
+    const qint64 shownAgo = outputShownAt_ ? outputClock() - *outputShownAt_ : kOutputBatchMs;
     if (shownAgo >= kOutputBatchMs)
         flushOutputLines();
     else if (!outputTimer_.isActive())
@@ -187,7 +187,7 @@ void TfrmIBback::flushOutputLines()
     memBackup->moveCursor(QTextCursor::End);
     memBackup->ensureCursorVisible();
     pendingLines_.clear();
-    sinceOutputShown_.start();
+    outputShownAt_ = outputClock();
 }
 
 void TfrmIBback::FormShow()

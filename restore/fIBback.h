@@ -9,8 +9,11 @@
 #include "ui/Animation.h"
 #include "ui/Form.h"
 
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QTimer>
+
+#include <functional>
+#include <optional>
 
 class QFrame;
 class QGroupBox;
@@ -86,6 +89,8 @@ public:
     void appendOutputLine(const QString &line);
     // Shows the waiting lines now.
     void flushOutputLines();
+    // Milliseconds on a steady clock: the batches are timed by it.
+    std::function<qint64()> outputClock = [] { return QDeadlineTimer::current().deadline(); };
 
 protected:
     void FormShow() override;
@@ -101,7 +106,7 @@ private:
 
     QStringList pendingLines_;
     QTimer outputTimer_;
-    QElapsedTimer sinceOutputShown_;
+    std::optional<qint64> outputShownAt_;
 };
 
 // Creates the window for the connection's settings, runs it as the kind says

@@ -20,7 +20,6 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
@@ -478,30 +477,40 @@ private slots:
     void outputLinesReachTheMemoInOrderWhileMessagesAreProcessed()
     {
         TfrmIBback form;
+        qint64 now = 1000;
+        form.outputClock = [&] { return now; };
         form.appendOutputLine(QStringLiteral("gbak:první "));
-        QTRY_COMPARE(form.memBackup->toPlainText(), QStringLiteral("gbak:první "));
+        now += 10;
         form.appendOutputLine(QStringLiteral("gbak:druhá "));
         form.appendOutputLine(QString());
-        form.flushOutputLines();
-        QCOMPARE(memoLines(&form), (QStringList{"gbak:první ", "gbak:druhá ", ""}));
+        QCOMPARE(memoLines(&form), QStringList{"gbak:první "});
+        // No further line comes: the batch's timer shows the waiting ones.
+        QTRY_COMPARE(memoLines(&form), (QStringList{"gbak:první ", "gbak:druhá ", ""}));
     }
 
-    void aLineAfterAQuietSpellIsShownBeforeTheNextWait()
+    void aLineIsShownAtOnceABatchAfterTheLastShown_data()
     {
+        QTest::addColumn<int>("afterMs");
+        QTest::addColumn<bool>("atOnce");
+        QTest::newRow("the same moment") << 0 << false;
+        QTest::newRow("within a batch") << 39 << false;
+        QTest::newRow("a batch later") << 40 << true;
+        QTest::newRow("after a quiet spell") << 60000 << true;
+    }
+
+    void aLineIsShownAtOnceABatchAfterTheLastShown()
+    {
+        QFETCH(int, afterMs);
         TfrmIBback form;
-        const auto serverSends = [&](const QString &line) {
-            // The server kept the thread waiting for this line, longer than a batch lasts.
-            QThread::msleep(60);
-            form.appendOutputLine(line);
-            processMessages();
-        };
-        serverSends(QStringLiteral("gbak:restoring data for table DB$UZIV "));
-        QCOMPARE(memoLines(&form), QStringList{"gbak:restoring data for table DB$UZIV "});
-        serverSends(QStringLiteral("gbak:   10000 records restored "));
-        serverSends(QStringLiteral("gbak:    activating and creating deferred index RDB$PRIMARY1 "));
-        QCOMPARE(memoLines(&form),
-                 (QStringList{"gbak:restoring data for table DB$UZIV ", "gbak:   10000 records restored ",
-                              "gbak:    activating and creating deferred index RDB$PRIMARY1 "}));
+        qint64 now = 1000;
+        form.outputClock = [&] { return now; };
+        const QString first = QStringLiteral("gbak:restoring data for table DB$UZIV ");
+        const QString next = QStringLiteral("gbak:    activating and creating deferred index RDB$PRIMARY1 ");
+        form.appendOutputLine(first); // nothing shown before it
+        QCOMPARE(memoLines(&form), QStringList{first});
+        now += afterMs;
+        form.appendOutputLine(next);
+        QTEST(memoLines(&form) == (QStringList{first, next}), "atOnce");
     }
 
     void noConnectionWarns()
