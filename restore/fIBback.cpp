@@ -190,6 +190,14 @@ void TfrmIBback::flushOutputLines()
     outputShownAt_ = outputClock();
 }
 
+void TfrmIBback::answerWindowsDuringRestore()
+{
+    processMessages();
+    // A program told to end stops reading and leaves the restore to the
+    // server; the new file goes with the target object.
+    throwIfTerminationRequested();
+}
+
 void TfrmIBback::FormShow()
 {
     setWindowTitle(QStringLiteral("Obnova dat ze zálohy"));
@@ -271,15 +279,16 @@ void TfrmIBback::restoreThroughService()
         .databaseNames = {target.restorePath()},
     };
     RestoreEndWatch end;
-    // A program told to end stops reading and leaves the restore to the
-    // server; the new file goes with the target object.
-    resRestore.onQuiet = throwIfTerminationRequested;
+    // The server may stay quiet for minutes (an index build): the windows
+    // answer at each of its quiet seconds too, not only at its lines.
+    resRestore.onQuiet = [this] { answerWindowsDuringRestore(); };
     resRestore.run([&](const QString &line) {
         end.see(line);
         appendOutputLine(line);
-        processMessages();
+        // The line that ends the output: the restore is whole, a signal no
+        // longer stops it.
         if (!line.isEmpty())
-            throwIfTerminationRequested();
+            answerWindowsDuringRestore();
     });
     flushOutputLines();
     end.requireEnd();

@@ -103,6 +103,10 @@ private:
     // that takes the target's place only after a complete restore. Raises
     // what failed.
     void restoreThroughService();
+    // Between two answers of the server, a line or a quiet second: the
+    // windows paint and answer (this one stays disabled), and a signal ends
+    // the wait.
+    void answerWindowsDuringRestore();
 
     QStringList pendingLines_;
     QTimer outputTimer_;
