@@ -169,7 +169,7 @@ TfrmIBback::TfrmIBback(QWidget *owner) : Form(owner)
 void TfrmIBback::appendOutputLine(const QString &line)
 {
     pendingLines_ << line;
-    const qint64 shownAgo = sinceOutputShown_.isValid() ? sinceOutputShown_.elapsed() : kOutputBatchMs;
+    const qint64 shownAgo = outputShownAt_ ? outputClock() - *outputShownAt_ : kOutputBatchMs;
     if (shownAgo >= kOutputBatchMs)
         flushOutputLines();
     else if (!outputTimer_.isActive())
@@ -187,7 +187,15 @@ void TfrmIBback::flushOutputLines()
     memBackup->moveCursor(QTextCursor::End);
     memBackup->ensureCursorVisible();
     pendingLines_.clear();
-    sinceOutputShown_.start();
+    outputShownAt_ = outputClock();
+}
+
+void TfrmIBback::answerWindowsDuringRestore()
+{
+    processMessages();
+    // A program told to end stops reading and leaves the restore to the
+    // server; the new file goes with the target object.
+    throwIfTerminationRequested();
 }
 
 void TfrmIBback::FormShow()
@@ -271,15 +279,16 @@ void TfrmIBback::restoreThroughService()
         .databaseNames = {target.restorePath()},
     };
     RestoreEndWatch end;
-    // A program told to end stops reading and leaves the restore to the
-    // server; the new file goes with the target object.
-    resRestore.onQuiet = throwIfTerminationRequested;
+    // The server may stay quiet for minutes (an index build): the windows
+    // answer at each of its quiet seconds too, not only at its lines.
+    resRestore.onQuiet = [this] { answerWindowsDuringRestore(); };
     resRestore.run([&](const QString &line) {
         end.see(line);
         appendOutputLine(line);
-        processMessages();
+        // The line that ends the output: the restore is whole, a signal no
+        // longer stops it.
         if (!line.isEmpty())
-            throwIfTerminationRequested();
+            answerWindowsDuringRestore();
     });
     flushOutputLines();
     end.requireEnd();

@@ -9,8 +9,11 @@
 #include "ui/Animation.h"
 #include "ui/Form.h"
 
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QTimer>
+
+#include <functional>
+#include <optional>
 
 class QFrame;
 class QGroupBox;
@@ -86,6 +89,8 @@ public:
     void appendOutputLine(const QString &line);
     // Shows the waiting lines now.
     void flushOutputLines();
+    // Milliseconds on a steady clock: the batches are timed by it.
+    std::function<qint64()> outputClock = [] { return QDeadlineTimer::current().deadline(); };
 
 protected:
     void FormShow() override;
@@ -98,10 +103,14 @@ private:
     // that takes the target's place only after a complete restore. Raises
     // what failed.
     void restoreThroughService();
+    // Between two answers of the server, a line or a quiet second: the
+    // windows paint and answer (this one stays disabled), and a signal ends
+    // the wait.
+    void answerWindowsDuringRestore();
 
     QStringList pendingLines_;
     QTimer outputTimer_;
-    QElapsedTimer sinceOutputShown_;
+    std::optional<qint64> outputShownAt_;
 };
 
 // Creates the window for the connection's settings, runs it as the kind says

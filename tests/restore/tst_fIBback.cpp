@@ -2,10 +2,13 @@
 // and through the embedded engine.
 
 #include "RestoreFixture.h"
+#include "StalledBackup.h"
 
+#include "DAutils.h"
 #include "ModalDriver.h"
 #include "TestMain.h"
 #include "db/Database.h"
+#include "fDAWait.h"
 #include "fIBback.h"
 #include "ui/Application.h"
 
@@ -20,9 +23,13 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 #include <QToolButton>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
 
 using namespace platform;
 using namespace restoretest;
@@ -81,6 +88,83 @@ WindowSeen look(const TfrmIBback *form)
             form->edtServerName->text(), form->edtDatabaseFile->text(), form->edtBackupFile->text(),
             form->btnZaloha->hasFocus()};
 }
+
+// Paints that only the quiet spell's own rounds of messages give: the line
+// that the server sends on opening the backup comes after the spell has begun
+// for the test, and its one round paints an animation at most twice.
+constexpr int kQuietPaints = 3;
+
+// A restore of a backup on which the server waits and says nothing, as during
+// a long index build. The test watches an animation: once it has painted
+// kQuietPaints times while the server was quiet, the test's step runs at each
+// of the program's timer rounds until it says it has seen enough; then the
+// backup ends and the restore fails. A thread of its own ends the backup
+// after a deadline too, so that a program that never answers fails the test
+// rather than hanging it.
+class QuietRestore {
+public:
+    explicit QuietRestore(const QString &name) : backup(name), holder_([this] { holdQuiet(); }) {}
+    ~QuietRestore()
+    {
+        letGo();
+        holder_.join();
+    }
+    QuietRestore(const QuietRestore &) = delete;
+    QuietRestore &operator=(const QuietRestore &) = delete;
+
+    // step returns true when it has seen enough.
+    void watch(QWidget *animation, std::function<bool()> step)
+    {
+        animation->installEventFilter(&paintCounter_);
+        QObject::connect(&rounds_, &QTimer::timeout, &rounds_, [this, step] {
+            if (quiet_ && quietPaints() >= kQuietPaints && step()) {
+                rounds_.stop();
+                letGo();
+            }
+        });
+        rounds_.start(10);
+    }
+    int quietPaints() const { return paintCounter_.count; }
+
+    StalledBackup backup;
+
+private:
+    struct PaintCounter : QObject {
+        explicit PaintCounter(const std::atomic<bool> &quiet) : quiet(quiet) {}
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && quiet)
+                ++count;
+            return false;
+        }
+        const std::atomic<bool> &quiet;
+        int count = 0;
+    };
+
+    void holdQuiet()
+    {
+        if (backup.waitForReader())
+            quiet_ = true;
+        // Far beyond the few quiet seconds that a test needs.
+        seenEnough_.wait_for(std::chrono::seconds(20));
+        quiet_ = false;
+        backup.release();
+    }
+    void letGo()
+    {
+        if (!letGoSent_)
+            letGo_.set_value();
+        letGoSent_ = true;
+    }
+
+    std::atomic<bool> quiet_{false};
+    PaintCounter paintCounter_{quiet_};
+    QTimer rounds_;
+    bool letGoSent_ = false;
+    std::promise<void> letGo_;
+    std::future<void> seenEnough_ = letGo_.get_future();
+    std::thread holder_;
+};
 
 } // namespace
 
@@ -478,30 +562,100 @@ private slots:
     void outputLinesReachTheMemoInOrderWhileMessagesAreProcessed()
     {
         TfrmIBback form;
+        qint64 now = 1000;
+        form.outputClock = [&] { return now; };
         form.appendOutputLine(QStringLiteral("gbak:první "));
-        QTRY_COMPARE(form.memBackup->toPlainText(), QStringLiteral("gbak:první "));
+        now += 10;
         form.appendOutputLine(QStringLiteral("gbak:druhá "));
         form.appendOutputLine(QString());
-        form.flushOutputLines();
-        QCOMPARE(memoLines(&form), (QStringList{"gbak:první ", "gbak:druhá ", ""}));
+        QCOMPARE(memoLines(&form), QStringList{"gbak:první "});
+        // No further line comes: the batch's timer shows the waiting ones.
+        QTRY_COMPARE(memoLines(&form), (QStringList{"gbak:první ", "gbak:druhá ", ""}));
     }
 
-    void aLineAfterAQuietSpellIsShownBeforeTheNextWait()
+    void aLineIsShownAtOnceABatchAfterTheLastShown_data()
     {
+        QTest::addColumn<int>("afterMs");
+        QTest::addColumn<bool>("atOnce");
+        QTest::newRow("the same moment") << 0 << false;
+        QTest::newRow("within a batch") << 39 << false;
+        QTest::newRow("a batch later") << 40 << true;
+        QTest::newRow("after a quiet spell") << 60000 << true;
+    }
+
+    void aLineIsShownAtOnceABatchAfterTheLastShown()
+    {
+        QFETCH(int, afterMs);
         TfrmIBback form;
-        const auto serverSends = [&](const QString &line) {
-            // The server kept the thread waiting for this line, longer than a batch lasts.
-            QThread::msleep(60);
-            form.appendOutputLine(line);
-            processMessages();
-        };
-        serverSends(QStringLiteral("gbak:restoring data for table DB$UZIV "));
-        QCOMPARE(memoLines(&form), QStringList{"gbak:restoring data for table DB$UZIV "});
-        serverSends(QStringLiteral("gbak:   10000 records restored "));
-        serverSends(QStringLiteral("gbak:    activating and creating deferred index RDB$PRIMARY1 "));
-        QCOMPARE(memoLines(&form),
-                 (QStringList{"gbak:restoring data for table DB$UZIV ", "gbak:   10000 records restored ",
-                              "gbak:    activating and creating deferred index RDB$PRIMARY1 "}));
+        qint64 now = 1000;
+        form.outputClock = [&] { return now; };
+        const QString first = QStringLiteral("gbak:restoring data for table DB$UZIV ");
+        const QString next = QStringLiteral("gbak:    activating and creating deferred index RDB$PRIMARY1 ");
+        form.appendOutputLine(first); // nothing shown before it
+        QCOMPARE(memoLines(&form), QStringList{first});
+        now += afterMs;
+        form.appendOutputLine(next);
+        QTEST(memoLines(&form) == (QStringList{first, next}), "atOnce");
+    }
+
+    // An index build may keep the server quiet for minutes: the window goes
+    // on painting its animation and answering, and stays closed to the user.
+    void restoreWindowPaintsAndAnswersWhileTheServerIsQuiet()
+    {
+        const DbFixture target(QStringLiteral("quiet-window-target"));
+        QuietRestore restore(QStringLiteral("quiet-window"));
+        const auto db = connectionTo(target.databaseName());
+        QPointer<TfrmIBback> form;
+        bool closeTried = false;
+        bool keptOpenAndDisabled = false;
+        ModalDriver driver;
+        driver
+            .then([&](QWidget *modal) {
+                form = qobject_cast<TfrmIBback *>(modal);
+                restore.watch(form->aniCopy, [&] {
+                    if (!closeTried) {
+                        closeTried = true;
+                        form->close();
+                        return false;
+                    }
+                    keptOpenAndDisabled = form->isVisible() && !form->isEnabled();
+                    return true;
+                });
+                testsupport::pressKey(modal, kReturn);
+            })
+            .thenKeys({kReturn});
+        TRestoreOutcome outcome = roNotRun;
+        RunBackupRestore(db.get(), restore.backup.path, rkInteractive, {TRestoreOption::Replace}, &outcome);
+        VERIFY_DRIVER(driver);
+        QVERIFY2(restore.quietPaints() >= kQuietPaints, qPrintable(QString::number(restore.quietPaints())));
+        QVERIFY(closeTried);
+        QVERIFY(keptOpenAndDisabled);
+        QCOMPARE(driver.seen().size(), 2);
+        QVERIFY2(withoutCr(driver.seen()[1].text).startsWith(kRestoreFailed), qPrintable(driver.seen()[1].text));
+        QCOMPARE(outcome, roFailed);
+    }
+
+    // The silent mode's wait window is another window of the same thread.
+    void waitWindowPaintsWhileTheServerIsQuiet()
+    {
+        const DbFixture target(QStringLiteral("quiet-wait-target"));
+        QuietRestore restore(QStringLiteral("quiet-wait"));
+        const auto db = connectionTo(target.databaseName());
+        ShowWait(QStringLiteral("Probíhá obnova databáze ..."), QString(), 0, false, true);
+        const auto hide = qScopeGuard([] { HideWait(); });
+        bool shownWhileQuiet = false;
+        restore.watch(frmDAWait->aniStav, [&] {
+            shownWhileQuiet = frmDAWait->isVisible();
+            return true;
+        });
+        ModalDriver driver;
+        driver.thenKeys({kReturn});
+        TRestoreOutcome outcome = roNotRun;
+        RunBackupRestore(db.get(), restore.backup.path, rkImmediate, {TRestoreOption::Replace}, &outcome);
+        VERIFY_DRIVER(driver);
+        QVERIFY2(restore.quietPaints() >= kQuietPaints, qPrintable(QString::number(restore.quietPaints())));
+        QVERIFY(shownWhileQuiet);
+        QCOMPARE(outcome, roFailed);
     }
 
     void noConnectionWarns()
