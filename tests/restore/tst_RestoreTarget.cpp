@@ -293,6 +293,8 @@ private slots:
             QSKIP("only root can act as another user");
         QTemporaryDir base(testsupport::firebirdDir() + QStringLiteral("/db/sticky-XXXXXX"));
         QVERIFY(base.isValid());
+        // Open to the other user, or the choice would end at a folder it cannot see.
+        ::chmod(QFile::encodeName(base.path()).constData(), 0755);
         const QString folder = stickyFolder(base);
         const QString path = folder + QStringLiteral("/zelo.fdb");
         testsupport::writeBytes(path, "old");
@@ -303,6 +305,8 @@ private slots:
         }
         const ActingAs nobody(kNobody);
         QVERIFY(nobody.ok());
+        if (!QFileInfo(folder).isDir())
+            QSKIP("another user cannot reach the test folder (a folder above it is closed to others)");
         const RestoreTarget target(false, QStringLiteral("localhost"), path);
         QVERIFY(!target.keepsOldDatabase());
         QCOMPARE(target.restorePath(), path);
