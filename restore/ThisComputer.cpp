@@ -53,7 +53,11 @@ bool isThisComputer(const QString &serverName)
     const QString host = serverHost(serverName);
     if (isPlainNameOfThisComputer(host))
         return true;
-    // Blocks for as long as the system's resolver takes; the connection test
-    // before the restore has just resolved the same name.
-    return addressesAreThisComputer(QHostInfo::fromName(host).addresses(), QNetworkInterface::allAddresses());
+    // An address is read as the client library reads it ("127.1" too), with
+    // no resolver: QHostInfo would look up its name. A name blocks for as
+    // long as the system's resolver takes, as the connection test before the
+    // restore did.
+    const QHostAddress address(host);
+    const QList<QHostAddress> resolved = address.isNull() ? QHostInfo::fromName(host).addresses() : QList{address};
+    return addressesAreThisComputer(resolved, QNetworkInterface::allAddresses());
 }
