@@ -1,5 +1,6 @@
 #include "RestoreTarget.h"
 
+#include "ThisComputer.h"
 #include "base/Exceptions.h"
 #include "base/FileLock.h"
 #include "db/Database.h"
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSysInfo>
 
 #include <cerrno>
 #include <cstdio>
@@ -69,14 +69,6 @@ std::optional<RenameRights> renameRightsOf(const QString &folder, const QString 
 }
 
 } // namespace
-
-bool isThisComputer(const QString &serverName)
-{
-    // A port or service after "/" names the same computer.
-    const QString name = serverName.section(u'/', 0, 0).trimmed();
-    return name.isEmpty() || name.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
-           name == QLatin1String("127.0.0.1") || name.compare(QSysInfo::machineHostName(), Qt::CaseInsensitive) == 0;
-}
 
 bool renameCanSucceed(const RenameRights &rights)
 {

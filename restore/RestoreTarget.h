@@ -14,11 +14,6 @@
 #include <optional>
 #include <sys/types.h>
 
-// True for the names of this computer's own server: empty, "localhost",
-// "127.0.0.1" or the computer's host name (letter case ignored), each also
-// with a port or service after "/".
-bool isThisComputer(const QString &serverName);
-
 // What decides whether the new file can be renamed over the target. In a
 // folder with the sticky bit only root, the folder's owner or the owner of
 // a name may remove or replace that name; the rename does both, to the new

@@ -560,31 +560,43 @@ private slots:
         QCOMPARE(filesBeside(target.path()), QStringList());
     }
 
-    // A server named with its port: the restore goes into a new file beside
-    // the target, so a bad backup keeps the old database; a good one replaces it.
+    // A server named with its port, or by another name of this computer: the
+    // restore goes into a new file beside the target, so a bad backup keeps
+    // the old database; a good one replaces it.
     void serverWithAPortRestoresBesideTheTarget_data()
     {
         QTest::addColumn<QString>("server");
-        QTest::newRow("localhost") << testsupport::serverWithPort();
-        QTest::newRow("loopback address") << testsupport::serverWithPort(QStringLiteral("127.0.0.1"));
+        QTest::addColumn<BadBackup>("kind");
+        QTest::addColumn<QString>("reason");
+        const QString incomplete = QStringLiteral("neúplný");
+        const QString foreign = QStringLiteral("expected backup description record");
+        QTest::newRow("localhost") << testsupport::serverWithPort() << BadBackup::Truncated << incomplete;
+        QTest::newRow("loopback address")
+            << testsupport::serverWithPort(QStringLiteral("127.0.0.1")) << BadBackup::Truncated << incomplete;
+        QTest::newRow("127.1") << testsupport::serverWithPort(QStringLiteral("127.1")) << BadBackup::RandomBytes
+                               << foreign;
+        QTest::newRow("127.0.0.1 as one number")
+            << testsupport::serverWithPort(QStringLiteral("2130706433")) << BadBackup::RandomBytes << foreign;
     }
 
     void serverWithAPortRestoresBesideTheTarget()
     {
         QFETCH(QString, server);
+        QFETCH(BadBackup, kind);
+        QFETCH(QString, reason);
         const SampleBackup backup(QStringLiteral("port"), 2000);
-        const QString truncated = backup.path + QStringLiteral(".bad.gbk");
-        writeBadBackup(BadBackup::Truncated, backup.path, truncated);
+        const QString bad = backup.path + QStringLiteral(".bad.gbk");
+        writeBadBackup(kind, backup.path, bad);
         const DbFixture target(QStringLiteral("port-target"));
         addSampleUsers(target, 7, kOldCzechSurname);
         {
             ModalDriver driver;
             driver.thenKeys({kReturn});
-            QCOMPARE(runPelrin({truncated, target.path(), server, testsupport::sysdbaPassword(), "VERYSILENT"}),
-                     kExitFailed);
+            QCOMPARE(runPelrin({bad, target.path(), server, testsupport::sysdbaPassword(), "VERYSILENT"}), kExitFailed);
             VERIFY_DRIVER(driver);
-            QVERIFY2(driver.seen()[0].text.contains(QStringLiteral("neúplný")), qPrintable(driver.seen()[0].text));
+            QVERIFY2(driver.seen()[0].text.contains(reason), qPrintable(driver.seen()[0].text));
         }
+        QVERIFY(QFileInfo::exists(target.path()));
         QCOMPARE(userCount(target), 7);
         QCOMPARE(commonSurname(target), kOldCzechSurname);
 

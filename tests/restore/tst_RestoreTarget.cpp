@@ -1,19 +1,26 @@
-// Where a restore writes: into a new file beside a target on this computer,
-// which takes the target's place only after a complete restore, never while
-// another connection is attached; and how a complete restore is told from
-// one the server ended early.
+// Where a restore writes: into a new file beside a target on this computer
+// (by any name that resolves to it), which takes the target's place only
+// after a complete restore, never while another connection is attached; and
+// how a complete restore is told from one the server ended early.
 
 #include "RestoreFixture.h"
 
 #include "RestoreTarget.h"
 #include "TestMain.h"
+#include "ThisComputer.h"
 #include "db/Database.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QHostAddress>
+#include <QNetworkInterface>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QSysInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <grp.h>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,6 +74,22 @@ QString stickyFolder(const QTemporaryDir &base)
     return folder;
 }
 
+// Started with kChoiceSwitch and a target's path, this test program tells
+// by its exit code where a restore through this computer's server would go.
+const char kChoiceSwitch[] = "--where-the-restore-goes";
+constexpr int kChoiceNewFile = 10;
+constexpr int kChoiceReplace = 11;
+constexpr int kChoiceNoFolder = 12;
+constexpr int kChildFailed = 13;
+
+int whereTheRestoreGoesChild(int, char **argv)
+{
+    const QString path = QFile::decodeName(argv[2]);
+    if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
+        return kChoiceNoFolder;
+    return RestoreTarget(false, QStringLiteral("localhost"), path).keepsOldDatabase() ? kChoiceNewFile : kChoiceReplace;
+}
+
 QStringList loginLines()
 {
     return {QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=") + testsupport::sysdbaPassword()};
@@ -78,6 +101,72 @@ class TestRestoreTarget : public QObject {
     Q_OBJECT
 
 private slots:
+    void serverHost_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("host");
+        const auto row = [](const char *name, const char *server, const char *host) {
+            QTest::newRow(name) << QString::fromUtf8(server) << QString::fromUtf8(host);
+        };
+        row("empty", "", "");
+        row("blanks", " \t", "");
+        row("a name", "srv", "srv");
+        row("a port", "127.1/3300", "127.1");
+        row("a service, blanks around the name", " srv /gds_db", "srv");
+        row("an empty port", "localhost/", "localhost");
+        row("an IPv6 address", "::1", "::1");
+        row("an IPv6 address in brackets with a port", "[fd00::2]/3050", "fd00::2");
+    }
+
+    void serverHost()
+    {
+        QFETCH(QString, server);
+        QTEST(::serverHost(server), "host");
+    }
+
+    void thisComputerByAddresses_data()
+    {
+        QTest::addColumn<QStringList>("resolved");
+        QTest::addColumn<bool>("thisComputer");
+        // This computer's interfaces: 192.0.2.2, fd00::2 and fe80::fc:ff:fe00:1%eth0.
+        QTest::newRow("nothing resolved") << QStringList{} << false;
+        QTest::newRow("127.0.0.1") << QStringList{"127.0.0.1"} << true;
+        QTest::newRow("elsewhere in 127.0.0.0/8") << QStringList{"127.1.2.3"} << true;
+        QTest::newRow("the end of 127.0.0.0/8") << QStringList{"127.255.255.254"} << true;
+        QTest::newRow("::1") << QStringList{"::1"} << true;
+        QTest::newRow("127.0.0.1 mapped to IPv6") << QStringList{"::ffff:127.0.0.1"} << true;
+        QTest::newRow("127.1.2.3 mapped to IPv6") << QStringList{"::ffff:127.1.2.3"} << true;
+        QTest::newRow("unspecified IPv4") << QStringList{"0.0.0.0"} << true;
+        QTest::newRow("unspecified IPv6") << QStringList{"::"} << true;
+        QTest::newRow("an own IPv4 address") << QStringList{"192.0.2.2"} << true;
+        QTest::newRow("an own address mapped to IPv6") << QStringList{"::ffff:192.0.2.2"} << true;
+        QTest::newRow("an own IPv6 address") << QStringList{"fd00::2"} << true;
+        QTest::newRow("an own link-local address without its scope") << QStringList{"fe80::fc:ff:fe00:1"} << true;
+        QTest::newRow("loopback and own addresses") << QStringList{"127.0.1.1", "::1", "192.0.2.2"} << true;
+        QTest::newRow("a foreign address") << QStringList{"192.0.2.3"} << false;
+        QTest::newRow("a foreign IPv6 address") << QStringList{"fd00::3"} << false;
+        QTest::newRow("a foreign address mapped to IPv6") << QStringList{"::ffff:10.0.0.7"} << false;
+        QTest::newRow("128.0.0.1, past 127.0.0.0/8") << QStringList{"128.0.0.1"} << false;
+        QTest::newRow("126.255.255.255, before 127.0.0.0/8") << QStringList{"126.255.255.255"} << false;
+        QTest::newRow("a loopback and a foreign address") << QStringList{"127.0.0.1", "10.0.0.7"} << false;
+        QTest::newRow("a foreign and an own address") << QStringList{"10.0.0.7", "192.0.2.2"} << false;
+    }
+
+    void thisComputerByAddresses()
+    {
+        QFETCH(QStringList, resolved);
+        const QList<QHostAddress> own{QHostAddress(QStringLiteral("192.0.2.2")),
+                                      QHostAddress(QStringLiteral("fd00::2")),
+                                      QHostAddress(QStringLiteral("fe80::fc:ff:fe00:1%eth0"))};
+        QList<QHostAddress> addresses;
+        for (const QString &text : resolved) {
+            addresses << QHostAddress(text);
+            QVERIFY2(!addresses.last().isNull(), qPrintable(text));
+        }
+        QTEST(addressesAreThisComputer(addresses, own), "thisComputer");
+    }
+
+    // Through the system's resolver and this computer's real interfaces.
     void thisComputer_data()
     {
         QTest::addColumn<QString>("server");
@@ -90,10 +179,20 @@ private slots:
         QTest::newRow("own host name in capitals") << QSysInfo::machineHostName().toUpper() << true;
         QTest::newRow("localhost with a port") << "localhost/3051" << true;
         QTest::newRow("loopback address with a service") << "127.0.0.1/gds_db" << true;
+        QTest::newRow("127.1 with a port") << "127.1/3300" << true;
+        QTest::newRow("127.0.0.1 as one number") << "2130706433/3300" << true;
+        QTest::newRow("elsewhere in 127.0.0.0/8") << "127.1.2.3" << true;
+        QTest::newRow("::1 in brackets with a port") << "[::1]/3050" << true;
+        QTest::newRow("unspecified address") << "0/3050" << true;
+        const QList<QHostAddress> own = QNetworkInterface::allAddresses();
+        const auto lan = std::find_if(own.begin(), own.end(), [](const QHostAddress &a) { return !a.isLoopback(); });
+        if (lan != own.end())
+            QTest::newRow("own interface address") << lan->toString() << true;
         QTest::newRow("another server") << "srv" << false;
         QTest::newRow("another server with a port") << "srv/3051" << false;
         QTest::newRow("another address") << "10.0.0.7" << false;
         QTest::newRow("a longer name") << "localhost2" << false;
+        QTest::newRow("a name that never resolves") << "zelo.invalid/3050" << false;
     }
 
     void thisComputer()
@@ -194,6 +293,8 @@ private slots:
             QSKIP("only root can act as another user");
         QTemporaryDir base(testsupport::firebirdDir() + QStringLiteral("/db/sticky-XXXXXX"));
         QVERIFY(base.isValid());
+        // Open to the other user, or the choice would end at a folder it cannot see.
+        ::chmod(QFile::encodeName(base.path()).constData(), 0755);
         const QString folder = stickyFolder(base);
         const QString path = folder + QStringLiteral("/zelo.fdb");
         testsupport::writeBytes(path, "old");
@@ -204,9 +305,49 @@ private slots:
         }
         const ActingAs nobody(kNobody);
         QVERIFY(nobody.ok());
+        if (!QFileInfo(folder).isDir())
+            QSKIP("another user cannot reach the test folder (a folder above it is closed to others)");
         const RestoreTarget target(false, QStringLiteral("localhost"), path);
         QVERIFY(!target.keepsOldDatabase());
         QCOMPARE(target.restorePath(), path);
+    }
+
+    // A target this user cannot read, in a folder it may write: its file
+    // cannot be locked against engines over the rename, so a new file could
+    // never take its place. The server replaces it rather than a whole
+    // restore being refused at its end; the same file readable takes the
+    // new-file path. File rights are read with the real user, so the choice
+    // is made by a child process that is the other user entirely.
+    void targetThisUserCannotReadTakesTheReplacePath()
+    {
+        if (::geteuid() != 0)
+            QSKIP("only root can run a process as another user");
+        QTemporaryDir base(testsupport::firebirdDir() + QStringLiteral("/db/unreadable-XXXXXX"));
+        QVERIFY(base.isValid());
+        ::chmod(QFile::encodeName(base.path()).constData(), 0755);
+        const QString folder = base.filePath(QStringLiteral("složka"));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(::chown(QFile::encodeName(folder).constData(), kNobody, kNobody) == 0);
+        const QString path = folder + QStringLiteral("/zelo.fdb");
+        testsupport::writeBytes(path, "old");
+        const auto choiceOfNobody = [&](mode_t targetMode) {
+            ::chmod(QFile::encodeName(path).constData(), targetMode);
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedChannels);
+            child.setChildProcessModifier([] {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+                    ::_exit(kChildFailed);
+            });
+            child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kChoiceSwitch), path});
+            return child.waitForFinished(60000) && child.exitStatus() == QProcess::NormalExit ? child.exitCode()
+                                                                                              : kChildFailed;
+        };
+        const int readable = choiceOfNobody(0644);
+        if (readable == kChoiceNoFolder)
+            QSKIP("another user cannot reach the test folder (a folder above it is closed to others)");
+        QCOMPARE(readable, kChoiceNewFile);
+        QCOMPARE(choiceOfNobody(0600), kChoiceReplace);
+        QCOMPARE(testsupport::readBytes(path), QByteArray("old"));
     }
 
     // The server's file in a folder where this user may not remove it: the
@@ -431,5 +572,5 @@ private slots:
     }
 };
 
-ZELO_TEST_MAIN(TestRestoreTarget)
+ZELO_TEST_MAIN_WITH_CHILD(TestRestoreTarget, kChoiceSwitch, whereTheRestoreGoesChild)
 #include "tst_RestoreTarget.moc"
