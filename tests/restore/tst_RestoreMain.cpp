@@ -282,6 +282,34 @@ private slots:
         QCOMPARE(commonSurname(target), kOldSurname);
     }
 
+    void aSignalBeforeMainEndsTheProgramAsTheSignalDoes_data() { addSignalRows(); }
+
+    // Until main's first line the signal has its own effect: the program ends
+    // by it, having touched nothing. Here the program is held stopped, its
+    // libraries loaded, just before main.
+    void aSignalBeforeMainEndsTheProgramAsTheSignalDoes()
+    {
+        QFETCH(int, signal);
+        const SampleBackup backup(QStringLiteral("signal-before-main"));
+        const DbFixture target(QStringLiteral("signal-before-main-target"));
+        addOldUser(target);
+        QProcess pelrin;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(STOP_BEFORE_MAIN));
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                                                               QStringLiteral(":verify_asan_link_order=0"));
+        pelrin.setProcessEnvironment(environment);
+        startPelrin(pelrin, {backup.path, target.path(), QString(), testsupport::sysdbaPassword(), "VERYSILENT"});
+        QVERIFY(testsupport::waitUntilStopped(pelrin.processId(), 15000));
+        ::kill(pid_t(pelrin.processId()), signal);
+        ::kill(pid_t(pelrin.processId()), SIGCONT);
+        QVERIFY(pelrin.waitForFinished(10000));
+        QCOMPARE(pelrin.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(pelrin.exitCode(), signal);
+        QCOMPARE(commonSurname(target), kOldSurname);
+        QCOMPARE(filesBeside(target.path()), QStringList());
+    }
+
     void aSignalWaitingWhenTheProgramStartsEndsItWithOne_data() { addSignalRows(); }
 
     // Started with the signal blocked and waiting (its parent blocked it), the
