@@ -2,11 +2,15 @@
 // without one: one Czech line on standard error and exit code 1, where Qt
 // would abort them.
 
+#include "ProcessSignals.h"
 #include "TestMain.h"
 #include "ui/Display.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
+
+#include <csignal>
 
 using namespace platform;
 
@@ -109,23 +113,62 @@ private slots:
         QFETCH(QString, program);
         QFETCH(QStringList, environment);
         QFETCH(QString, reason);
-        QProcessEnvironment processEnvironment = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"})
-            processEnvironment.remove(QString::fromLatin1(name));
-        for (const QString &setting : environment)
-            processEnvironment.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
         QProcess process;
-        process.setProcessEnvironment(processEnvironment);
         // Pelrin's arguments of a real restore: the line comes before any of it starts.
-        process.start(qEnvironmentVariable("ZELO_BINARY_DIR") + QLatin1Char('/') + program,
-                      {QStringLiteral("zaloha.gbk"), QStringLiteral("zelo.fdb"), QString(), QString(),
-                       QStringLiteral("VERYSILENT")});
+        startProgram(process, program, environment,
+                     {QStringLiteral("zaloha.gbk"), QStringLiteral("zelo.fdb"), QString(), QString(),
+                      QStringLiteral("VERYSILENT")});
         QVERIFY(process.waitForFinished(30000));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 1);
         const QString name = program.section(QLatin1Char('/'), -1);
         QCOMPARE(QString::fromLocal8Bit(process.readAllStandardError()),
                  QStringLiteral("%1: Program potřebuje grafický displej, ale %2.\n").arg(name, reason));
+    }
+
+    // Offscreen needs no display: Kelmo gets to its start-up's connection (a
+    // settings file that does not exist), Pelrin to its usage box, and a
+    // signal then ends them as it ends a cancelled start.
+    void programsRunOffscreenWithoutDisplay_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("kelmo") << "useradmin/kelmo" << 0;
+        QTest::newRow("pelrin") << "restore/pelrin" << 2;
+    }
+
+    void programsRunOffscreenWithoutDisplay()
+    {
+        QFETCH(QString, program);
+        QFETCH(int, exitCode);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QProcess process;
+        startProgram(process, program,
+                     {QStringLiteral("QT_QPA_PLATFORM=offscreen"),
+                      QStringLiteral("KELMO_SETTINGS_FILE=") + folder.filePath(QStringLiteral("zelo.ini"))},
+                     {});
+        QVERIFY(testsupport::waitUntilSignalsTakenOver(process.processId(), 15000));
+        ::kill(pid_t(process.processId()), SIGTERM);
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), exitCode);
+        QVERIFY(!process.readAllStandardError().contains("displej"));
+    }
+
+private:
+    // The program of the build, in the test's environment without anything
+    // that names a platform or a display, and with the settings given.
+    static void startProgram(QProcess &process, const QString &program, const QStringList &settings,
+                             const QStringList &args)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"})
+            environment.remove(QString::fromLatin1(name));
+        for (const QString &setting : settings)
+            environment.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
+        process.setProcessEnvironment(environment);
+        process.start(qEnvironmentVariable("ZELO_BINARY_DIR") + QLatin1Char('/') + program, args);
     }
 };
 
