@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <optional>
 
 namespace platform {
 
@@ -32,7 +33,13 @@ std::unique_ptr<Application> startProgramApplication(int &argc, char **argv)
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    const QString reason = missingDisplayReason(arguments, QProcessEnvironment::systemEnvironment());
+    // Held until the application has made its own connection.
+    std::optional<XDisplayConnection> xDisplay;
+    const QString reason =
+        missingDisplayReason(arguments, QProcessEnvironment::systemEnvironment(), [&xDisplay](const QString &display) {
+            xDisplay.emplace(display);
+            return xDisplay->opened();
+        });
     if (!reason.isEmpty()) {
         const QString program = QFileInfo(QString::fromLocal8Bit(argc > 0 ? argv[0] : "")).fileName();
         std::fprintf(

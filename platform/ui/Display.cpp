@@ -38,16 +38,23 @@ QStringList platformsTried(const QStringList &arguments, const QProcessEnvironme
 
 } // namespace
 
-bool xDisplayOpens(const QString &display)
+XDisplayConnection::XDisplayConnection(const QString &display)
 {
 #ifdef ZELO_HAVE_XCB
     xcb_connection_t *connection = xcb_connect(display.toLocal8Bit().constData(), nullptr);
-    const bool opens = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    return opens;
+    connection_ = connection;
+    opened_ = xcb_connection_has_error(connection) == 0;
 #else
+    // Left to Qt.
     Q_UNUSED(display);
-    return true;
+    opened_ = true;
+#endif
+}
+
+XDisplayConnection::~XDisplayConnection()
+{
+#ifdef ZELO_HAVE_XCB
+    xcb_disconnect(static_cast<xcb_connection_t *>(connection_));
 #endif
 }
 

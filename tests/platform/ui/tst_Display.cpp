@@ -90,7 +90,7 @@ private slots:
         QTEST(missingDisplayReason(arguments, environmentOf(environment), opens), "reason");
     }
 
-    void displayThatNothingServesDoesNotOpen() { QVERIFY(!xDisplayOpens(unservedDisplay())); }
+    void displayThatNothingServesDoesNotOpen() { QVERIFY(!XDisplayConnection(unservedDisplay()).opened()); }
 
     // The programs themselves, as a job without a desktop starts them.
     void programsWithoutDisplayEndWithOneLine_data()
