@@ -168,8 +168,11 @@ bool WaitForDisconnect(const std::function<bool()> &isConnected, std::chrono::mi
 int RestoreMain(int argc, char **argv, const TRestoreSteps &steps)
 {
     std::unique_ptr<Application> ownApplication;
-    if (!QCoreApplication::instance())
-        ownApplication = std::make_unique<Application>(argc, argv);
+    if (!QCoreApplication::instance()) {
+        ownApplication = startProgramApplication(argc, argv);
+        if (!ownApplication)
+            return kExitFailed;
+    }
 
     QStringList args;
     for (int i = 1; i < argc; ++i)

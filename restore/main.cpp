@@ -4,7 +4,8 @@
 
 int main(int argc, char **argv)
 {
-    // Before anything starts a thread.
+    // First of all, before anything starts a thread: a signal until here ends
+    // the program as the signal does, from here on as a failure.
     platform::endOnTerminationSignals();
     platform::stopReadingStandardInput();
     return RestoreMain(argc, argv);

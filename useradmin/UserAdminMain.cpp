@@ -43,8 +43,11 @@ int runMainWindow(const QStringList &clientLibraries)
 int UserAdminMain(int argc, char **argv, const QStringList &clientLibraries)
 {
     std::unique_ptr<platform::Application> ownApplication;
-    if (!qApp)
-        ownApplication = std::make_unique<platform::Application>(argc, argv);
+    if (!qApp) {
+        ownApplication = platform::startProgramApplication(argc, argv);
+        if (!ownApplication)
+            return 1;
+    }
     ReportUnitsStartup();
     platform::setApplicationTitle(QStringLiteral("Správa uživatelů DEVEVI"));
     const int exitCode = runMainWindow(clientLibraries);

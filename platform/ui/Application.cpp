@@ -1,9 +1,15 @@
 #include "Application.h"
 
+#include "Display.h"
 #include "LoginDialog.h"
 #include "Look.h"
 #include "MessageBox.h"
 #include "base/Exceptions.h"
+
+#include <QFileInfo>
+
+#include <cstdio>
+#include <optional>
 
 namespace platform {
 
@@ -20,6 +26,28 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
     // One look on every platform: the Windows one the forms were drawn for.
     installLook(*this);
     installLoginDialog();
+}
+
+std::unique_ptr<Application> startProgramApplication(int &argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    // Held until the application has made its own connection.
+    std::optional<XDisplayConnection> xDisplay;
+    const QString reason =
+        missingDisplayReason(arguments, QProcessEnvironment::systemEnvironment(), [&xDisplay](const QString &display) {
+            xDisplay.emplace(display);
+            return xDisplay->opened();
+        });
+    if (!reason.isEmpty()) {
+        const QString program = QFileInfo(QString::fromLocal8Bit(argc > 0 ? argv[0] : "")).fileName();
+        std::fprintf(
+            stderr, "%s\n",
+            qPrintable(QStringLiteral("%1: Program potřebuje grafický displej, ale %2.").arg(program, reason)));
+        return nullptr;
+    }
+    return std::make_unique<Application>(argc, argv);
 }
 
 void setApplicationTitle(const QString &title)

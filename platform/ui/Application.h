@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <exception>
+#include <memory>
 
 namespace platform {
 
@@ -18,6 +19,11 @@ class Application : public QApplication {
 public:
     Application(int &argc, char **argv);
 };
+
+// The program's own application object. Where Qt would find no display for
+// the windows (it would abort the program), says so in one line on standard
+// error and returns null.
+std::unique_ptr<Application> startProgramApplication(int &argc, char **argv);
 
 // The application's title: the caption of the default error box. Until set,
 // the application's name.

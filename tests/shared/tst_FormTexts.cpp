@@ -1,7 +1,10 @@
 // Every form of both programs, and every kind of message box, at its design
 // size: each caption (labels, buttons, check boxes, radio buttons, group
 // titles, grid titles) fits its place in the font the form uses, a bold one
-// draws bold, and no label runs into the control beside it.
+// draws bold and every other one regular, and no label runs into the control
+// beside it. The font is the one the programs' own start-up gives them:
+// started with kProgramFontSwitch, this test program runs a program's start-up
+// and names the font of the first window it shows.
 
 #include "ADBGrid.h"
 #include "ClickableText.h"
@@ -15,6 +18,7 @@
 #include "TestEnvironment.h"
 #include "TestMain.h"
 #include "TextInk.h"
+#include "UserAdminMain.h"
 #include "base/ProfileFile.h"
 #include "db/DataSet.h"
 #include "db/Database.h"
@@ -38,12 +42,15 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOptionGroupBox>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <tuple>
 
@@ -73,18 +80,36 @@ QString nameOf(const QWidget *widget)
                                           : widget->objectName();
 }
 
+// The text a widget shows as its caption; empty for widgets without one.
+QString captionOf(const QWidget *widget)
+{
+    if (const auto *label = qobject_cast<const QLabel *>(widget))
+        return shownText(label->text());
+    if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
+        return shownText(button->text());
+    if (const auto *group = qobject_cast<const QGroupBox *>(widget))
+        return shownText(group->title());
+    return QString();
+}
+
 // Collects what does not fit, one line each, so that a failure names them all.
+// The texts the form draws bold are named; every other one draws regular.
 class FitCheck {
 public:
-    explicit FitCheck(QWidget *form) : form_(form) {}
+    explicit FitCheck(QWidget *form, QList<const QWidget *> boldTexts = {})
+        : form_(form), boldTexts_(std::move(boldTexts))
+    {
+    }
 
     QStringList misfits()
     {
         for (QWidget *widget : form_->findChildren<QWidget *>()) {
             if (!widget->isVisibleTo(form_))
                 continue;
-            if (widget->font().bold())
+            if (boldTexts_.contains(widget))
                 checkBold(widget);
+            else
+                checkRegular(widget);
             if (auto *label = qobject_cast<QLabel *>(widget))
                 checkLabel(label);
             else if (auto *box = qobject_cast<QCheckBox *>(widget))
@@ -121,15 +146,19 @@ private:
     // Plainly bold, not only wider than the regular text.
     void checkBold(const QWidget *widget)
     {
-        QString caption;
-        if (const auto *label = qobject_cast<const QLabel *>(widget))
-            caption = label->text();
-        else if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
-            caption = button->text();
-        caption = shownText(caption);
-        if (!caption.isEmpty() && !testsupport::drawsBold(widget->font(), caption))
+        const QString caption = captionOf(widget);
+        if (!widget->font().bold())
+            misfits_ << QStringLiteral("%1 \"%2\": regular, but bold on the form").arg(nameOf(widget), caption);
+        else if (!caption.isEmpty() && !testsupport::drawsBold(widget->font(), caption))
             misfits_ << QStringLiteral("%1 \"%2\": bold, but drawn as light as its regular text")
                             .arg(nameOf(widget), caption);
+    }
+
+    void checkRegular(const QWidget *widget)
+    {
+        const QString caption = captionOf(widget);
+        if (!caption.isEmpty() && !testsupport::drawsRegular(widget->font(), caption))
+            misfits_ << QStringLiteral("%1 \"%2\": drawn bold, but regular on the form").arg(nameOf(widget), caption);
     }
 
     void checkLabel(QLabel *label)
@@ -205,6 +234,8 @@ private:
             const QString title = grid->Columns(column)->TitleCaption();
             report(grid, title, titles->fontMetrics().horizontalAdvance(title) + 2 * margin,
                    titles->sectionSize(column));
+            if (!testsupport::drawsRegular(titles->font(), title))
+                misfits_ << QStringLiteral("title \"%1\" of %2: drawn bold").arg(title, nameOf(grid));
         }
         // The Windows grid's rows: the Windows text height, a margin of
         // three pixels (four on the title row) and the row line.
@@ -223,14 +254,47 @@ private:
     }
 
     QWidget *form_;
+    QList<const QWidget *> boldTexts_;
     QStringList misfits_;
 };
 
-#define VERIFY_FITS(form)                                                                                              \
+#define VERIFY_FITS(form, ...)                                                                                         \
     do {                                                                                                               \
-        const QStringList misfits = FitCheck(form).misfits();                                                          \
+        const QStringList misfits = FitCheck(form __VA_OPT__(, ) __VA_ARGS__).misfits();                               \
         QVERIFY2(misfits.isEmpty(), qPrintable(misfits.join(QLatin1Char('\n'))));                                      \
     } while (false)
+
+// "tst_FormTexts kProgramFontSwitch kelmo|pelrin": the program's start-up as
+// its main runs it, with no application object made before. The first window
+// it shows is named on standard output with its font ("font: Tahoma 11"), and
+// the program is then told to end.
+const char kProgramFontSwitch[] = "--font-of-program";
+
+void reportFirstWindowsFont()
+{
+    auto *poller = new QTimer(qApp);
+    QObject::connect(poller, &QTimer::timeout, poller, [poller] {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (!window->isVisible())
+                continue;
+            const QFontInfo font(window->font());
+            std::printf("font: %s %d\n", qPrintable(font.family()), font.pixelSize());
+            std::fflush(stdout);
+            poller->stop();
+            QCoreApplication::exit(0);
+            return;
+        }
+    });
+    poller->start(10);
+}
+
+int runProgramNamingItsFont(int, char **argv)
+{
+    // Runs as the program's application object is made.
+    qAddPreRoutine(reportFirstWindowsFont);
+    char *programArgv[] = {argv[0], nullptr};
+    return qstrcmp(argv[2], "kelmo") == 0 ? UserAdminMain(1, programArgv) : RestoreMain(1, programArgv);
+}
 
 // Shown at its design size (the client area the form table gives).
 void showAt(QWidget *form, const QSize &size)
@@ -248,19 +312,56 @@ class tst_FormTexts : public QObject {
     std::unique_ptr<DbFixture> fixture_;
     QTemporaryDir dir_;
 
+    // Kelmo's settings, for its window here and in a child: the fixture's
+    // database and its administrator without a password as the last login.
+    void writeKelmoSettings()
+    {
+        const QString ini = dir_.filePath(QStringLiteral("zelo.ini"));
+        ProfileFile settings(ini);
+        settings.writeString(QStringLiteral("IBServer"), QStringLiteral("DatabaseName"), fixture_->databaseName());
+        settings.writeString(QStringLiteral("IBServer"), QStringLiteral("User_name"), QStringLiteral("SYSDBA"));
+        settings.writeString(QStringLiteral("IBServer"), QStringLiteral("Password"),
+                             EncodePassword(testsupport::sysdbaPassword(), kSettingsFileKey));
+        settings.writeString(QStringLiteral("IBServer"), QStringLiteral("Characters"), QStringLiteral("Win1250"));
+        settings.writeString(StationName() + QStringLiteral("_Login"), QStringLiteral("LastUziv"),
+                             QStringLiteral("SPRAVCE"));
+        qputenv(kSettingsFileVariable, ini.toLocal8Bit());
+    }
+
 private slots:
     void initTestCase()
     {
         QVERIFY(dir_.isValid());
-        // The forms were laid out for Tahoma; fonts-wine gives a free one.
-        QVERIFY(loadFormFonts());
+        // The forms were laid out for Tahoma; fonts-wine gives a free one,
+        // which the programs' application object registers.
         QCOMPARE(QFontInfo(QApplication::font()).family(), QStringLiteral("Tahoma"));
         fixture_ = std::make_unique<DbFixture>(QStringLiteral("formtexts"));
         fixture_->addUser(QStringLiteral("SPRAVCE"), std::nullopt, QStringLiteral("Správcová"), QStringLiteral("Eva"),
                           QStringLiteral("A"));
+        writeKelmoSettings();
     }
 
     void cleanup() { HideWait(); }
+
+    // Kelmo's main window (the administrator logs in at once) and Pelrin's
+    // usage box, as the programs start.
+    void programsStartInTheFormFont_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::newRow("Kelmo") << "kelmo";
+        QTest::newRow("Pelrin") << "pelrin";
+    }
+
+    void programsStartInTheFormFont()
+    {
+        QFETCH(QString, program);
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kProgramFontSwitch), program});
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.readAllStandardOutput(), QByteArray("font: Tahoma 11\n"));
+    }
 
     void connectionDialog()
     {
@@ -273,26 +374,14 @@ private slots:
 
     void kelmoMainWindow()
     {
-        const QString ini = dir_.filePath(QStringLiteral("zelo.ini"));
-        {
-            ProfileFile settings(ini);
-            settings.writeString(QStringLiteral("IBServer"), QStringLiteral("DatabaseName"), fixture_->databaseName());
-            settings.writeString(QStringLiteral("IBServer"), QStringLiteral("User_name"), QStringLiteral("SYSDBA"));
-            settings.writeString(QStringLiteral("IBServer"), QStringLiteral("Password"),
-                                 EncodePassword(testsupport::sysdbaPassword(), kSettingsFileKey));
-            settings.writeString(QStringLiteral("IBServer"), QStringLiteral("Characters"), QStringLiteral("Win1250"));
-            settings.writeString(StationName() + QStringLiteral("_Login"), QStringLiteral("LastUziv"),
-                                 QStringLiteral("SPRAVCE"));
-        }
-        qputenv(kSettingsFileVariable, ini.toLocal8Bit());
         TfrmKelmo form;
         QVERIFY(form.startupComplete());
         showAt(&form, {265, 160});
-        VERIFY_FITS(&form);
+        const QList<const QWidget *> boldTexts{form.txtSetDb, form.txtUziv, form.btnOk};
+        VERIFY_FITS(&form, boldTexts);
         // The fit check has seen these draw bold.
-        const QWidget *const boldTexts[] = {form.txtSetDb, form.txtUziv, form.btnOk};
         for (const QWidget *text : boldTexts)
-            QVERIFY2(text->font().bold() && text->isVisible(), qPrintable(text->objectName()));
+            QVERIFY2(text->isVisible(), qPrintable(text->objectName()));
     }
 
     void loginDialogs()
@@ -426,5 +515,5 @@ private slots:
     }
 };
 
-ZELO_TEST_MAIN(tst_FormTexts)
+ZELO_TEST_MAIN_WITH_CHILD(tst_FormTexts, kProgramFontSwitch, runProgramNamingItsFont)
 #include "tst_FormTexts.moc"

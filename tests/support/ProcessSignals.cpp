@@ -12,17 +12,26 @@ namespace testsupport {
 
 namespace {
 
-// The main thread's blocked signals, from the "SigBlk:" line of its status.
-std::optional<quint64> blockedSignals(qint64 pid)
+// A field of the main thread's status ("SigBlk:", "State:"), its value trimmed.
+std::optional<QByteArray> statusField(qint64 pid, const QByteArray &field)
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
         return std::nullopt;
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("SigBlk:"))
-            return line.mid(7).trimmed().toULongLong(nullptr, 16);
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed();
     }
     return std::nullopt;
+}
+
+// The main thread's blocked signals.
+std::optional<quint64> blockedSignals(qint64 pid)
+{
+    const std::optional<QByteArray> blocked = statusField(pid, "SigBlk:");
+    if (!blocked)
+        return std::nullopt;
+    return blocked->toULongLong(nullptr, 16);
 }
 
 } // namespace
@@ -36,6 +45,21 @@ bool waitUntilSignalsTakenOver(qint64 pid, int timeoutMs)
         if (!blocked)
             return false;
         if ((*blocked & wanted) == wanted)
+            return true;
+        QThread::msleep(5);
+    }
+    return false;
+}
+
+bool waitUntilStopped(qint64 pid, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        const std::optional<QByteArray> state = statusField(pid, "State:");
+        // A process that ended is a zombie ("Z") until its parent waits for it.
+        if (!state || state->startsWith('Z'))
+            return false;
+        if (state->startsWith('T'))
             return true;
         QThread::msleep(5);
     }

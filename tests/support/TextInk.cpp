@@ -36,4 +36,12 @@ bool drawsBold(const QFont &font, const QString &text)
     return textInk(bold, text) * 10 > textInk(regular, text) * 13;
 }
 
+bool drawsRegular(const QFont &font, const QString &text)
+{
+    QFont regular = font;
+    regular.setWeight(QFont::Normal);
+    regular.setStyleName(QString());
+    return !font.bold() && textInk(font, text) * 10 < textInk(regular, text) * 12;
+}
+
 } // namespace testsupport

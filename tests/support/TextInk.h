@@ -16,4 +16,8 @@ int textInk(const QFont &font, const QString &text);
 // strokes, draws as much ink as the regular and is not bold to the eye.
 bool drawsBold(const QFont &font, const QString &text);
 
+// Whether the font is a regular one and draws the text no darker than its
+// family's regular face: neither asked for bold nor a bold face by name.
+bool drawsRegular(const QFont &font, const QString &text);
+
 } // namespace testsupport
