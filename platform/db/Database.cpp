@@ -256,4 +256,19 @@ void DatabaseAccess::removeTransaction(Database &database, Transaction *transact
     database.d->activeTransactions.removeAll(transaction);
 }
 
+void DatabaseAccess::check(Database &database, const ISC_STATUS *status)
+{
+    if (!fb::failed(status))
+        return;
+    const EIBError error = fb::errorFromStatus(status);
+    // The client keeps a connection's last failure and reports it once more at
+    // the first call that finds the connection gone (measured: an insert
+    // refused as a duplicate, the server killed, then any call, an info
+    // request too, reported the duplicate again). One exchange that succeeds
+    // lets go of it, so the server is asked once more before the raise.
+    if (database.isOpen())
+        serverAnswers(&database.d->handle);
+    throw error;
+}
+
 } // namespace platform

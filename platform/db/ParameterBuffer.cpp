@@ -2,6 +2,8 @@
 
 #include "base/Exceptions.h"
 
+#include <limits>
+
 namespace platform {
 
 QString parameterKey(const QString &name, QLatin1StringView prefix)
@@ -25,6 +27,19 @@ void appendShortItem(QByteArray &buffer, int item, const QString &value)
     buffer.append(char(item));
     buffer.append(char(bytes.size()));
     buffer.append(bytes);
+}
+
+void appendShortNumber(QByteArray &buffer, int item, qint32 value)
+{
+    int length = 4;
+    if (value >= std::numeric_limits<qint8>::min() && value <= std::numeric_limits<qint8>::max())
+        length = 1;
+    else if (value >= std::numeric_limits<qint16>::min() && value <= std::numeric_limits<qint16>::max())
+        length = 2;
+    buffer.append(char(item));
+    buffer.append(char(length));
+    for (int i = 0; i < length; ++i)
+        buffer.append(char((quint32(value) >> (8 * i)) & 0xFF));
 }
 
 } // namespace platform
