@@ -139,6 +139,7 @@ void Database::open()
 {
     if (isOpen())
         return;
+    fb::refuseNul(d->databaseName, "Database name");
     std::optional<Login> login;
     if (d->loginPrompt)
         login = promptLogin(d->databaseName, d->params);

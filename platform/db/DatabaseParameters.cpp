@@ -160,6 +160,7 @@ QByteArray databaseParameterBuffer(const QStringList &lines, const Login *login)
     bool utf8Said = false;
     bool timeoutSaid = false;
     for (const QString &line : lines) {
+        fb::refuseNul(line, "Connection parameter");
         if (line.trimmed().isEmpty())
             continue;
         const auto found = dpbItems().constFind(parameterKey(parameterName(line), QLatin1StringView("isc_dpb_")));

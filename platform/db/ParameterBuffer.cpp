@@ -1,5 +1,7 @@
 #include "ParameterBuffer.h"
 
+#include "FbApi.h"
+
 #include "base/Exceptions.h"
 
 #include <limits>
@@ -21,6 +23,7 @@ int parameterItem(const QHash<QString, int> &items, const QString &name, QLatin1
 
 void appendShortItem(QByteArray &buffer, int item, const QString &value)
 {
+    fb::refuseNul(value, "Parameter value");
     const QByteArray bytes = value.toUtf8();
     if (bytes.size() > 255)
         throw EDatabaseError(QStringLiteral("Parameter value is longer than 255 bytes"));

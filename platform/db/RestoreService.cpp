@@ -182,6 +182,7 @@ void RestoreService::attach()
     if (isAttached())
         return;
     const QString managerName = serviceManagerName(protocol, serverName);
+    fb::refuseNul(managerName, "Services manager name");
     QStringList lines = params;
     if (loginPrompt) {
         const Login login = promptLogin(managerName, params);
@@ -202,6 +203,8 @@ void RestoreService::attach()
 void RestoreService::start()
 {
     requireAttached();
+    for (const QString &path : request.backupFiles + request.databaseNames)
+        fb::refuseNul(path, "File path");
     const QByteArray spb = restoreStartBuffer(request);
     ISC_STATUS_ARRAY status;
     fb::api().service_start(status, &handle_->value, nullptr, static_cast<unsigned short>(spb.size()), spb.constData());

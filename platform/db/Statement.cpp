@@ -78,6 +78,7 @@ void Statement::prepare(const QString &sql)
 {
     free();
     columns_.clear();
+    fb::refuseNul(sql, "SQL statement");
     const fb::Api &client = fb::api();
     const QByteArray bytes = DatabaseAccess::codec(*database_).encode(sql);
     ISC_STATUS_ARRAY status;

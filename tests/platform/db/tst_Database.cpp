@@ -71,6 +71,8 @@ private slots:
     void badParameterLinesFailOpen();
     void theConnectTimeoutIsFifteenSecondsUnlessALineSaysOtherwise();
     void anAttachToAServerThatDoesNotAnswerFails();
+    void aTextWithANulIsRefusedBeforeTheClient_data();
+    void aTextWithANulIsRefusedBeforeTheClient();
     void nameAndParametersCannotChangeWhileOpen();
     void loginPromptAsksForUserAndPassword();
     void loginPromptCancelledOrMissingFailsOpen();
@@ -335,6 +337,79 @@ void DatabaseTest::anAttachToAServerThatDoesNotAnswerFails()
         QCOMPARE(error.errorCode(), kRejected);
     }
     QVERIFY(!service.isAttached());
+}
+
+void DatabaseTest::aTextWithANulIsRefusedBeforeTheClient_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("statement text") << "statement"
+                                    << "SQL statement contains a NUL character";
+    QTest::newRow("database name") << "database"
+                                   << "Database name contains a NUL character";
+    QTest::newRow("parameter value") << "password"
+                                     << "Connection parameter contains a NUL character";
+    QTest::newRow("parameter name") << "name"
+                                    << "Connection parameter contains a NUL character";
+    QTest::newRow("services manager name") << "manager"
+                                           << "Services manager name contains a NUL character";
+    QTest::newRow("services user") << "service user"
+                                   << "Parameter value contains a NUL character";
+    QTest::newRow("restore file") << "backup file"
+                                  << "File path contains a NUL character";
+}
+
+// The client would read these texts only up to the NUL (a login statement cut
+// there, "zelo.fdb<NUL>x" opening zelo.fdb): the data layer refuses them with
+// its own error, so the server is never asked.
+void DatabaseTest::aTextWithANulIsRefusedBeforeTheClient()
+{
+    QFETCH(QString, where);
+    QFETCH(QString, expected);
+    const QString nul(QChar(0));
+    const DbFixture fixture(QStringLiteral("nul"));
+    auto database = fixture.newConnection();
+    platform::RestoreService service;
+    service.protocol = platform::ServiceProtocol::Tcp;
+    service.serverName = QStringLiteral("localhost");
+    service.params = DbFixture::connectionParams();
+    try {
+        if (where == QLatin1String("statement")) {
+            database->open();
+            database->defaultTransaction()->start();
+            run(*database, QStringLiteral("select UZI$LOGIN from DB$UZIV where UZI$LOGIN = 'VEDOUCI") + nul +
+                               QStringLiteral("' OR 1=1 --'"));
+        } else if (where == QLatin1String("database")) {
+            database->setDatabaseName(fixture.databaseName() + nul + QStringLiteral("x"));
+            database->open();
+        } else if (where == QLatin1String("password")) {
+            database->setParams({QStringLiteral("user_name=SYSDBA"),
+                                 QStringLiteral("password=") + sysdbaPassword() + nul + QStringLiteral("x")});
+            database->open();
+        } else if (where == QLatin1String("name")) {
+            database->setParams(DbFixture::connectionParams() << QStringLiteral("process_name") + nul + "=x");
+            database->open();
+        } else if (where == QLatin1String("manager")) {
+            service.serverName += nul + QStringLiteral("x");
+            service.attach();
+        } else if (where == QLatin1String("service user")) {
+            service.params = {QStringLiteral("user_name=SYS") + nul + QStringLiteral("DBA"),
+                              QStringLiteral("password=") + sysdbaPassword()};
+            service.attach();
+        } else {
+            service.request.backupFiles = {fixture.path() + QStringLiteral(".fbk") + nul + QStringLiteral("x")};
+            service.request.databaseNames = {fixture.path()};
+            service.attach();
+            service.start();
+        }
+        QFAIL("the text was taken");
+    } catch (const EIBError &error) {
+        QFAIL(qPrintable(QStringLiteral("the server was asked: ") + error.message()));
+    } catch (const EDatabaseError &error) {
+        QCOMPARE(error.message(), expected);
+    }
+    if (where != QLatin1String("statement"))
+        QVERIFY(!database->isOpen());
 }
 
 void DatabaseTest::nameAndParametersCannotChangeWhileOpen()
