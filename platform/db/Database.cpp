@@ -139,6 +139,7 @@ void Database::open()
 {
     if (isOpen())
         return;
+    fb::refuseNul(d->databaseName, "Database name");
     std::optional<Login> login;
     if (d->loginPrompt)
         login = promptLogin(d->databaseName, d->params);
@@ -254,6 +255,21 @@ void DatabaseAccess::addTransaction(Database &database, Transaction *transaction
 void DatabaseAccess::removeTransaction(Database &database, Transaction *transaction)
 {
     database.d->activeTransactions.removeAll(transaction);
+}
+
+void DatabaseAccess::check(Database &database, const ISC_STATUS *status)
+{
+    if (!fb::failed(status))
+        return;
+    const EIBError error = fb::errorFromStatus(status);
+    // The client keeps a connection's last failure and reports it once more at
+    // the first call that finds the connection gone (measured: an insert
+    // refused as a duplicate, the server killed, then any call, an info
+    // request too, reported the duplicate again). One exchange that succeeds
+    // lets go of it, so the server is asked once more before the raise.
+    if (database.isOpen())
+        serverAnswers(&database.d->handle);
+    throw error;
 }
 
 } // namespace platform

@@ -7,8 +7,6 @@
 
 #include <QHash>
 
-#include <limits>
-
 namespace platform {
 
 namespace {
@@ -129,21 +127,6 @@ const QHash<QString, DpbItem> &dpbItems()
 
 #undef DPB_ITEM
 
-// The server reads a number in as many bytes as the item's length says,
-// the last one signed: the fewest bytes that keep the value and its sign.
-void appendNumberItem(QByteArray &dpb, int code, qint32 value)
-{
-    int length = 4;
-    if (value >= std::numeric_limits<qint8>::min() && value <= std::numeric_limits<qint8>::max())
-        length = 1;
-    else if (value >= std::numeric_limits<qint16>::min() && value <= std::numeric_limits<qint16>::max())
-        length = 2;
-    dpb.append(char(code));
-    dpb.append(char(length));
-    for (int i = 0; i < length; ++i)
-        dpb.append(char((quint32(value) >> (8 * i)) & 0xFF));
-}
-
 void appendLine(QByteArray &dpb, const DpbItem &item, const QString &line)
 {
     const QString value = parameterValue(line);
@@ -157,7 +140,7 @@ void appendLine(QByteArray &dpb, const DpbItem &item, const QString &line)
         const qint32 number = value.trimmed().toInt(&ok);
         if (!ok)
             throw EDatabaseError(QStringLiteral("Connection parameter needs a whole number: %1").arg(line));
-        appendNumberItem(dpb, item.code, number);
+        appendShortNumber(dpb, item.code, number);
         return;
     }
     case ValueKind::Switch:
@@ -175,7 +158,9 @@ QByteArray databaseParameterBuffer(const QStringList &lines, const Login *login)
 {
     QByteArray dpb(1, char(isc_dpb_version1));
     bool utf8Said = false;
+    bool timeoutSaid = false;
     for (const QString &line : lines) {
+        fb::refuseNul(line, "Connection parameter");
         if (line.trimmed().isEmpty())
             continue;
         const auto found = dpbItems().constFind(parameterKey(parameterName(line), QLatin1StringView("isc_dpb_")));
@@ -183,6 +168,7 @@ QByteArray databaseParameterBuffer(const QStringList &lines, const Login *login)
             throw EDatabaseError(QStringLiteral("Unknown connection parameter: %1").arg(line));
         const DpbItem &item = *found;
         utf8Said = utf8Said || item.code == isc_dpb_utf8_filename;
+        timeoutSaid = timeoutSaid || item.code == isc_dpb_connect_timeout;
         if (login && (item.code == isc_dpb_user_name || item.code == isc_dpb_password))
             continue;
         // An empty character set means none, as without the line.
@@ -194,6 +180,8 @@ QByteArray databaseParameterBuffer(const QStringList &lines, const Login *login)
         appendShortItem(dpb, isc_dpb_user_name, login->userName);
         appendShortItem(dpb, isc_dpb_password, login->password);
     }
+    if (!timeoutSaid)
+        appendShortNumber(dpb, isc_dpb_connect_timeout, kDefaultConnectTimeoutSeconds);
     // Every text item is UTF-8 (appendShortItem): the client must not read
     // the names in the process's locale.
     if (!utf8Said) {

@@ -71,4 +71,9 @@ EIBError errorFromStatus(const ISC_STATUS *status);
 // Raises errorFromStatus when the status reports a failure.
 void check(const ISC_STATUS *status);
 
+// The client reads statement texts and names only up to a NUL, so a text that
+// holds one would reach the server cut: raises EDatabaseError "<what> contains
+// a NUL character" instead.
+void refuseNul(const QString &text, const char *what);
+
 } // namespace platform::fb

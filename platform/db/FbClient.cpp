@@ -111,6 +111,7 @@ void createDatabase(const QString &databaseName, const QString &userName, const 
                   QStringLiteral(" DEFAULT CHARACTER SET ") + characterSet;
     if (!collation.isEmpty())
         sql += QStringLiteral(" COLLATION ") + collation;
+    fb::refuseNul(sql, "SQL statement");
     const QByteArray bytes = sql.toUtf8();
     const fb::Api &client = fb::api();
     ISC_STATUS_ARRAY status;
@@ -180,6 +181,12 @@ void check(const ISC_STATUS *status)
 {
     if (failed(status))
         throw errorFromStatus(status);
+}
+
+void refuseNul(const QString &text, const char *what)
+{
+    if (text.contains(QChar(0)))
+        throw EDatabaseError(QStringLiteral("%1 contains a NUL character").arg(QLatin1String(what)));
 }
 
 } // namespace fb

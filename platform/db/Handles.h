@@ -17,6 +17,8 @@ struct DatabaseAccess {
     static const TextCodec &codec(const Database &database);
     static void addTransaction(Database &database, Transaction *transaction);
     static void removeTransaction(Database &database, Transaction *transaction);
+    // Raises the failure of a call on the connection, if the status reports one.
+    static void check(Database &database, const ISC_STATUS *status);
 };
 
 struct TransactionAccess {

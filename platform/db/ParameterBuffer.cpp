@@ -1,6 +1,10 @@
 #include "ParameterBuffer.h"
 
+#include "FbApi.h"
+
 #include "base/Exceptions.h"
+
+#include <limits>
 
 namespace platform {
 
@@ -19,12 +23,26 @@ int parameterItem(const QHash<QString, int> &items, const QString &name, QLatin1
 
 void appendShortItem(QByteArray &buffer, int item, const QString &value)
 {
+    fb::refuseNul(value, "Parameter value");
     const QByteArray bytes = value.toUtf8();
     if (bytes.size() > 255)
         throw EDatabaseError(QStringLiteral("Parameter value is longer than 255 bytes"));
     buffer.append(char(item));
     buffer.append(char(bytes.size()));
     buffer.append(bytes);
+}
+
+void appendShortNumber(QByteArray &buffer, int item, qint32 value)
+{
+    int length = 4;
+    if (value >= std::numeric_limits<qint8>::min() && value <= std::numeric_limits<qint8>::max())
+        length = 1;
+    else if (value >= std::numeric_limits<qint16>::min() && value <= std::numeric_limits<qint16>::max())
+        length = 2;
+    buffer.append(char(item));
+    buffer.append(char(length));
+    for (int i = 0; i < length; ++i)
+        buffer.append(char((quint32(value) >> (8 * i)) & 0xFF));
 }
 
 } // namespace platform

@@ -23,4 +23,12 @@ int parameterItem(const QHash<QString, int> &items, const QString &name, QLatin1
 // The value in UTF-8; raises EDatabaseError for one longer than 255 bytes.
 void appendShortItem(QByteArray &buffer, int item, const QString &value);
 
+// A number in the fewest little-endian bytes that keep it and its sign.
+void appendShortNumber(QByteArray &buffer, int item, qint32 value);
+
+// How long an attach waits for a server that took the connection but does not
+// answer, unless a parameter line "connect_timeout=N" says otherwise: the
+// client's own default is three minutes of a window that shows nothing.
+constexpr int kDefaultConnectTimeoutSeconds = 15;
+
 } // namespace platform

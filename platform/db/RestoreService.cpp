@@ -57,6 +57,22 @@ QByteArray queryNumberItem(char item, std::uint32_t value)
 // adds under each of its errors.
 constexpr ISC_STATUS kGbakExiting = 336330835;
 
+// The line connect_timeout (an "isc_spb_" prefix and letter case ignored),
+// else the data layer's default.
+qint32 serviceConnectTimeout(const QStringList &params)
+{
+    for (const QString &line : params) {
+        if (parameterKey(parameterName(line), QLatin1StringView("isc_spb_")) != QLatin1StringView("connect_timeout"))
+            continue;
+        bool ok = false;
+        const qint32 seconds = parameterValue(line).trimmed().toInt(&ok);
+        if (!ok)
+            throw EDatabaseError(QStringLiteral("Connection parameter needs a whole number: %1").arg(line));
+        return seconds;
+    }
+    return kDefaultConnectTimeoutSeconds;
+}
+
 EDatabaseError unexpectedReply()
 {
     return EDatabaseError(QStringLiteral("Unexpected reply from the services manager"));
@@ -87,6 +103,7 @@ QByteArray serviceAttachBuffer(const QStringList &params)
         appendShortItem(buffer, isc_spb_user_name, *user);
     if (const auto password = findParameter(params, QStringLiteral("password")))
         appendShortItem(buffer, isc_spb_password, *password);
+    appendShortNumber(buffer, isc_spb_connect_timeout, serviceConnectTimeout(params));
     // These items, the service name and the start items are UTF-8.
     buffer.append(char(isc_spb_utf8_filename));
     buffer.append(char(0));
@@ -165,6 +182,7 @@ void RestoreService::attach()
     if (isAttached())
         return;
     const QString managerName = serviceManagerName(protocol, serverName);
+    fb::refuseNul(managerName, "Services manager name");
     QStringList lines = params;
     if (loginPrompt) {
         const Login login = promptLogin(managerName, params);
@@ -185,6 +203,8 @@ void RestoreService::attach()
 void RestoreService::start()
 {
     requireAttached();
+    for (const QString &path : request.backupFiles + request.databaseNames)
+        fb::refuseNul(path, "File path");
     const QByteArray spb = restoreStartBuffer(request);
     ISC_STATUS_ARRAY status;
     fb::api().service_start(status, &handle_->value, nullptr, static_cast<unsigned short>(spb.size()), spb.constData());

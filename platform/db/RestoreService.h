@@ -36,8 +36,9 @@ enum class ServiceProtocol { Local, Tcp };
 QString serviceManagerName(ServiceProtocol protocol, const QString &serverName);
 
 // The attach buffer: the user name and the password items, each only when
-// its line is there, then the utf8_filename switch: every text of the
-// service (these items, the service name, the start items) is UTF-8.
+// its line is there, the connect time-out (its line's, else the data layer's
+// default), then the utf8_filename switch: every text of the service (these
+// items, the service name, the start items) is UTF-8.
 QByteArray serviceAttachBuffer(const QStringList &params);
 
 struct RestoreRequest {

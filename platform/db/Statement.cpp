@@ -78,22 +78,22 @@ void Statement::prepare(const QString &sql)
 {
     free();
     columns_.clear();
+    fb::refuseNul(sql, "SQL statement");
     const fb::Api &client = fb::api();
     const QByteArray bytes = DatabaseAccess::codec(*database_).encode(sql);
     ISC_STATUS_ARRAY status;
     client.dsql_alloc_statement2(status, DatabaseAccess::handle(*database_), &handle_);
-    fb::check(status);
+    DatabaseAccess::check(*database_, status);
     client.dsql_prepare(status, TransactionAccess::handle(*transaction_), &handle_, 0, bytes.constData(),
                         static_cast<unsigned short>(database_->sqlDialect()), nullptr);
     if (fb::failed(status)) {
-        const EIBError error = fb::errorFromStatus(status);
         free();
-        throw error;
+        DatabaseAccess::check(*database_, status);
     }
     const char items[] = {isc_info_sql_stmt_type};
     char buffer[16];
     client.dsql_sql_info(status, &handle_, sizeof items, items, sizeof buffer, buffer);
-    fb::check(status);
+    DatabaseAccess::check(*database_, status);
     statementType_ = fb::infoInteger(buffer, isc_info_sql_stmt_type, 0);
     describeOutput();
     describeInput();
@@ -107,11 +107,11 @@ void Statement::describe(std::vector<char> &buffer, Describe call)
     ISC_STATUS_ARRAY status;
     allocate(buffer, 8);
     call(status, &handle_, dialect, sqlda(buffer));
-    fb::check(status);
+    DatabaseAccess::check(*database_, status);
     if (sqlda(buffer)->sqld > sqlda(buffer)->sqln) {
         allocate(buffer, sqlda(buffer)->sqld);
         call(status, &handle_, dialect, sqlda(buffer));
-        fb::check(status);
+        DatabaseAccess::check(*database_, status);
     }
 }
 
@@ -204,7 +204,7 @@ void Statement::execute()
         client.dsql_execute2(status, transaction, &handle_, dialect, input, sqlda(out_));
     else
         client.dsql_execute(status, transaction, &handle_, dialect, input);
-    fb::check(status);
+    DatabaseAccess::check(*database_, status);
     cursorOpen_ = returnsRows() && !singletonRow_;
 }
 
@@ -219,7 +219,7 @@ std::optional<int> Statement::updatedRowCount()
     char buffer[64];
     ISC_STATUS_ARRAY status;
     fb::api().dsql_sql_info(status, &handle_, sizeof items, items, sizeof buffer, buffer);
-    fb::check(status);
+    DatabaseAccess::check(*database_, status);
     return recordCount(buffer, int(sizeof buffer), isc_info_req_update_count);
 }
 
@@ -238,7 +238,7 @@ bool Statement::fetch()
         closeCursor();
         return false;
     }
-    fb::check(status);
+    DatabaseAccess::check(*database_, status);
     return true;
 }
 

@@ -118,7 +118,7 @@ void Transaction::start()
                            tpb.isEmpty() ? nullptr : tpb.constData()};
     ISC_STATUS_ARRAY status;
     fb::api().start_multiple(status, &d->handle, 1, &block);
-    fb::check(status);
+    DatabaseAccess::check(database, status);
     d->runningOn = &database;
     DatabaseAccess::addTransaction(database, this);
 }
@@ -136,7 +136,7 @@ void Transaction::commitRetaining()
 {
     ISC_STATUS_ARRAY status;
     fb::api().commit_retaining(status, TransactionAccess::handle(*this));
-    fb::check(status);
+    DatabaseAccess::check(TransactionAccess::database(*this), status);
 }
 
 bool Transaction::inTransaction() const
@@ -168,7 +168,7 @@ void TransactionAccess::end(Transaction &transaction, bool commit)
         client.commit_transaction(status, handle);
     else
         client.rollback_transaction(status, handle);
-    fb::check(status);
+    DatabaseAccess::check(TransactionAccess::database(transaction), status);
     lose(transaction);
 }
 

@@ -255,6 +255,49 @@ private slots:
         QVERIFY(focusInPassword);
     }
 
+    // A NUL in the station's last login (written into the file by hand) would
+    // cut the login statement: the data layer refuses it, the start-up reports
+    // it in the default error box and ends without the window.
+    void aLastLoginHoldingANulIsReportedAndEndsTheProgram()
+    {
+        writeSettings(fixture_->databaseName(), QString());
+        QFile ini(iniPath());
+        QVERIFY(ini.open(QIODevice::Append));
+        ini.write("[" + StationName().toLatin1() + "_Login]\r\nLastUziv=SPRAVCE" + QByteArray(1, '\0') +
+                  "' OR 1=1 --\r\n");
+        ini.close();
+        ModalDriver driver;
+        driver.thenKeys({Qt::Key_Return});
+        MainWindowShows shows;
+        runKelmo();
+        VERIFY_DRIVER(driver);
+        QCOMPARE(shows.count, 0);
+        QCOMPARE(driver.seen().size(), 1);
+        // The default error box ends its text with a full stop.
+        QCOMPARE(driver.seen()[0].text, QStringLiteral("SQL statement contains a NUL character."));
+    }
+
+    // "zelo.fdb<NUL>x" is not zelo.fdb: the open fails, and after OK in the
+    // connection dialog the warning says why.
+    void aDatabaseNameHoldingANulIsNotCut()
+    {
+        writeSettings(fixture_->databaseName() + QChar(0) + QStringLiteral("x"), QStringLiteral("SPRAVCE"));
+        ModalDriver driver;
+        driver.then([](QWidget *modal) {
+            if (auto *dialog = qobject_cast<TfrmIBServer *>(modal))
+                dialog->btnOK->click();
+        });
+        driver.thenKeys({Qt::Key_Return});
+        MainWindowShows shows;
+        runKelmo();
+        VERIFY_DRIVER(driver);
+        QCOMPARE(shows.count, 0);
+        QCOMPARE(driver.seen().size(), 2);
+        QCOMPARE(driver.seen()[1].title, QStringLiteral("Upozornění"));
+        QCOMPARE(driver.seen()[1].text,
+                 QStringLiteral("Chyba připojení k databázi!\n\nDatabase name contains a NUL character"));
+    }
+
     void anOperatorWithoutTheAdministratorRightIsTurnedAway_data()
     {
         QTest::addColumn<QString>("login");

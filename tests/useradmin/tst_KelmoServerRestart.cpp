@@ -2,6 +2,7 @@
 // started again while the window stays open. The client finds that server
 // by plain "localhost:" names, as the program's settings name it.
 
+#include "AEdit.h"
 #include "ClickableText.h"
 #include "DACrypt.h"
 #include "DbFixture.h"
@@ -15,6 +16,7 @@
 #include "db/Database.h"
 #include "db/Transaction.h"
 #include "fKelmo.h"
+#include "fUzivU_s.h"
 #include "fUziv_s.h"
 #include "ui/Application.h"
 
@@ -156,6 +158,67 @@ private slots:
         QVERIFY(server_.start());
         QCOMPARE(fixture_->readValue(QStringLiteral("select count(*) from DB$UZIV where UZI$LOGIN = 'NOVAK'")),
                  QStringLiteral("1"));
+    }
+
+    // A new login saved after the server died is refused with the lost
+    // connection, not with the duplicate login refused before it.
+    void aSaveAfterTheServerDiedReportsTheLostConnection()
+    {
+        TfrmKelmo window;
+        QVERIFY(window.startupComplete());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        bool killed = false;
+        ModalDriver driver;
+        // Until the driver has met that many windows and this one is on top again.
+        auto backAt = [&driver](QWidget *window, int seen) {
+            return QTest::qWaitFor(
+                [&] { return driver.seen().size() >= seen && QApplication::activeModalWidget() == window; });
+        };
+        // A new user saved with F12; after the box, Esc and "Ne" to the question.
+        auto newUser = [&](const QString &login, int boxSeen) {
+            return [=, &backAt](QWidget *modal) {
+                auto *editor = qobject_cast<TfrmUzivU_s *>(modal);
+                if (!editor)
+                    return;
+                testsupport::retype(editor->edtUserName, login);
+                testsupport::retype(editor->edtPrijmeni, QStringLiteral("Unikátní"));
+                testsupport::pressKey(editor, Qt::Key_F12);
+                if (backAt(editor, boxSeen))
+                    testsupport::pressKey(editor, Qt::Key_Escape);
+            };
+        };
+        driver.then([&](QWidget *modal) {
+            auto *users = qobject_cast<TfrmUziv_s *>(modal);
+            if (!users)
+                return;
+            testsupport::pressKey(users, Qt::Key_Insert);
+            if (!backAt(users, 4))
+                return;
+            killed = server_.kill();
+            testsupport::pressKey(users, Qt::Key_Insert);
+            if (backAt(users, 7))
+                testsupport::pressKey(users, Qt::Key_Escape);
+        });
+        driver.then(newUser(QStringLiteral("NOVAK"), 3)).thenKeys({Qt::Key_Return}).thenKeys({Qt::Key_N});
+        driver.then(newUser(QStringLiteral("UNIK2"), 6)).thenKeys({Qt::Key_Return}).thenKeys({Qt::Key_N});
+        // The list's closing commit fails with the dead connection.
+        driver.thenKeys({Qt::Key_Return});
+        QTest::mouseClick(window.txtUziv, Qt::LeftButton);
+        VERIFY_DRIVER(driver);
+        QVERIFY(killed);
+        QCOMPARE(driver.seen().size(), 8);
+        QCOMPARE(driver.seen()[2].text,
+                 QStringLiteral("Uživatel 'NOVAK' již existuje, zadejte jiné přihlašovací jméno!"));
+        const QString lost = driver.seen()[5].text;
+        QVERIFY2(lost.startsWith(QStringLiteral("Chyba při ukládání uživatele!\n\n")), qPrintable(lost));
+        static const QRegularExpression lostConnection(
+            QStringLiteral("Error (reading data from|writing data to) the connection"));
+        QVERIFY2(lost.contains(lostConnection), qPrintable(lost));
+
+        QVERIFY(server_.start());
+        QCOMPARE(fixture_->readValue(QStringLiteral("select count(*) from DB$UZIV where UZI$LOGIN = 'UNIK2'")),
+                 QStringLiteral("0"));
     }
 };
 

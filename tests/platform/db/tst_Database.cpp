@@ -8,6 +8,7 @@
 #include "base/Win1250.h"
 #include "db/DataSet.h"
 #include "db/Database.h"
+#include "db/DatabaseParameters.h"
 #include "db/FbClient.h"
 #include "db/Field.h"
 #include "db/LoginPrompt.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 
 using namespace testsupport;
@@ -67,6 +69,10 @@ private slots:
     void parameterLinesNameAnyItemOfTheClientsList();
     void badParameterLinesFailOpen_data();
     void badParameterLinesFailOpen();
+    void theConnectTimeoutIsFifteenSecondsUnlessALineSaysOtherwise();
+    void anAttachToAServerThatDoesNotAnswerFails();
+    void aTextWithANulIsRefusedBeforeTheClient_data();
+    void aTextWithANulIsRefusedBeforeTheClient();
     void nameAndParametersCannotChangeWhileOpen();
     void loginPromptAsksForUserAndPassword();
     void loginPromptCancelledOrMissingFailsOpen();
@@ -77,6 +83,8 @@ private slots:
     void connectedTestNoticesAStoppedServer();
     void closeEndsAConnectionWhoseServerWasKilled();
     void aCommitTheServerRefusesKeepsTheConnectionOpen();
+    void aPostAfterTheServerDiedReportsTheLostConnection_data();
+    void aPostAfterTheServerDiedReportsTheLostConnection();
 
     void closeCommitsActiveTransactions_data() { addAccessRows(); }
     void closeCommitsActiveTransactions();
@@ -283,6 +291,127 @@ void DatabaseTest::badParameterLinesFailOpen()
     QCOMPARE(connects.size(), 0);
 }
 
+void DatabaseTest::theConnectTimeoutIsFifteenSecondsUnlessALineSaysOtherwise()
+{
+    const QByteArray item = QByteArray::fromHex("3901");
+    const QByteArray byDefault = platform::databaseParameterBuffer(DbFixture::connectionParams());
+    QCOMPARE(byDefault.count(item), 1);
+    QVERIFY(byDefault.contains(item + char(15)));
+    const QByteArray ownLine =
+        platform::databaseParameterBuffer(DbFixture::connectionParams() << QStringLiteral("isc_dpb_connect_timeout=4"));
+    QCOMPARE(ownLine.count(item), 1);
+    QVERIFY(ownLine.contains(item + char(4)));
+}
+
+// A listener that takes the connection and never answers, as a stuck server
+// or another service on the port: the attach and the services attach give up
+// after their time-out (one second by a line here) with the connection's
+// error, where the client alone would wait three minutes.
+void DatabaseTest::anAttachToAServerThatDoesNotAnswerFails()
+{
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    const QString host = QStringLiteral("127.0.0.1/%1").arg(silent.serverPort());
+    const QStringList lines = DbFixture::connectionParams() << QStringLiteral("connect_timeout=1");
+    constexpr std::int32_t kRejected = 335544421;
+
+    platform::Database database;
+    database.setDatabaseName(host + QStringLiteral(":/nikde/zelo.fdb"));
+    database.setParams(lines);
+    try {
+        database.open();
+        QFAIL("the attach succeeded");
+    } catch (const EIBError &error) {
+        QCOMPARE(error.errorCode(), kRejected);
+    }
+    QVERIFY(!database.isOpen());
+
+    platform::RestoreService service;
+    service.protocol = platform::ServiceProtocol::Tcp;
+    service.serverName = host;
+    service.params = lines;
+    try {
+        service.attach();
+        QFAIL("the services attach succeeded");
+    } catch (const EIBError &error) {
+        QCOMPARE(error.errorCode(), kRejected);
+    }
+    QVERIFY(!service.isAttached());
+}
+
+void DatabaseTest::aTextWithANulIsRefusedBeforeTheClient_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("statement text") << "statement"
+                                    << "SQL statement contains a NUL character";
+    QTest::newRow("database name") << "database"
+                                   << "Database name contains a NUL character";
+    QTest::newRow("parameter value") << "password"
+                                     << "Connection parameter contains a NUL character";
+    QTest::newRow("parameter name") << "name"
+                                    << "Connection parameter contains a NUL character";
+    QTest::newRow("services manager name") << "manager"
+                                           << "Services manager name contains a NUL character";
+    QTest::newRow("services user") << "service user"
+                                   << "Parameter value contains a NUL character";
+    QTest::newRow("restore file") << "backup file"
+                                  << "File path contains a NUL character";
+}
+
+// The client would read these texts only up to the NUL (a login statement cut
+// there, "zelo.fdb<NUL>x" opening zelo.fdb): the data layer refuses them with
+// its own error, so the server is never asked.
+void DatabaseTest::aTextWithANulIsRefusedBeforeTheClient()
+{
+    QFETCH(QString, where);
+    QFETCH(QString, expected);
+    const QString nul(QChar(0));
+    const DbFixture fixture(QStringLiteral("nul"));
+    auto database = fixture.newConnection();
+    platform::RestoreService service;
+    service.protocol = platform::ServiceProtocol::Tcp;
+    service.serverName = QStringLiteral("localhost");
+    service.params = DbFixture::connectionParams();
+    try {
+        if (where == QLatin1String("statement")) {
+            database->open();
+            database->defaultTransaction()->start();
+            run(*database, QStringLiteral("select UZI$LOGIN from DB$UZIV where UZI$LOGIN = 'VEDOUCI") + nul +
+                               QStringLiteral("' OR 1=1 --'"));
+        } else if (where == QLatin1String("database")) {
+            database->setDatabaseName(fixture.databaseName() + nul + QStringLiteral("x"));
+            database->open();
+        } else if (where == QLatin1String("password")) {
+            database->setParams({QStringLiteral("user_name=SYSDBA"),
+                                 QStringLiteral("password=") + sysdbaPassword() + nul + QStringLiteral("x")});
+            database->open();
+        } else if (where == QLatin1String("name")) {
+            database->setParams(DbFixture::connectionParams() << QStringLiteral("process_name") + nul + "=x");
+            database->open();
+        } else if (where == QLatin1String("manager")) {
+            service.serverName += nul + QStringLiteral("x");
+            service.attach();
+        } else if (where == QLatin1String("service user")) {
+            service.params = {QStringLiteral("user_name=SYS") + nul + QStringLiteral("DBA"),
+                              QStringLiteral("password=") + sysdbaPassword()};
+            service.attach();
+        } else {
+            service.request.backupFiles = {fixture.path() + QStringLiteral(".fbk") + nul + QStringLiteral("x")};
+            service.request.databaseNames = {fixture.path()};
+            service.attach();
+            service.start();
+        }
+        QFAIL("the text was taken");
+    } catch (const EIBError &error) {
+        QFAIL(qPrintable(QStringLiteral("the server was asked: ") + error.message()));
+    } catch (const EDatabaseError &error) {
+        QCOMPARE(error.message(), expected);
+    }
+    if (where != QLatin1String("statement"))
+        QVERIFY(!database->isOpen());
+}
+
 void DatabaseTest::nameAndParametersCannotChangeWhileOpen()
 {
     const DbFixture fixture(QStringLiteral("locked"));
@@ -461,6 +590,61 @@ void DatabaseTest::closeEndsAConnectionWhoseServerWasKilled()
     transaction->commit();
     QCOMPARE(fixture.readValue(QStringLiteral("select UZI$PRIJMENI from DB$UZIV where UZI$LOGIN = 'ZNOVU'")),
              std::optional<QString>(QStringLiteral("Po restartu")));
+}
+
+void DatabaseTest::aPostAfterTheServerDiedReportsTheLostConnection_data()
+{
+    QTest::addColumn<bool>("inserting");
+    QTest::addColumn<QList<int>>("firstFailures");
+    QTest::newRow("a duplicate insert") << true << QList<int>{335544665};
+    QTest::newRow("an update in conflict") << false << QList<int>{335544336, 335544345};
+}
+
+// Each failure reported is the failure of the post that just ran, not the one
+// before it on the same statement.
+void DatabaseTest::aPostAfterTheServerDiedReportsTheLostConnection()
+{
+    QFETCH(bool, inserting);
+    QFETCH(QList<int>, firstFailures);
+    PrivateServer server = ownServer();
+    QVERIFY2(server.start(), qPrintable(server.errors()));
+    const DbFixture fixture(QStringLiteral("postdied"), server);
+    fixture.addUser(QStringLiteral("NOVAK"), std::nullopt, QStringLiteral("Novák"));
+    auto database = fixture.openConnection(kMainWindowTransaction);
+    auto holder = fixture.openConnection(kMainWindowTransaction);
+    run(*holder, QStringLiteral("update DB$UZIV set UZI$JMENO = 'Jan' where UZI$LOGIN = 'NOVAK'"));
+    platform::DataSet users;
+    users.setDatabase(database.get());
+    users.setSelectSql({QStringLiteral("select UZI$LOGIN, UZI$PRIJMENI, UZI$JMENO, UZI$PRAVO from DB$UZIV")});
+    users.setInsertSql({QStringLiteral("insert into DB$UZIV (UZI$LOGIN, UZI$PRIJMENI, UZI$PRAVO)"),
+                        QStringLiteral("values (:UZI$LOGIN, :UZI$PRIJMENI, :UZI$PRAVO)")});
+    users.setModifySql({QStringLiteral("update DB$UZIV set UZI$JMENO = :UZI$JMENO"),
+                        QStringLiteral("where UZI$LOGIN = :OLD_UZI$LOGIN")});
+    users.open();
+    auto postOnce = [&](const QString &login) -> std::int32_t {
+        if (inserting) {
+            users.append();
+            users.fieldByName(QStringLiteral("UZI$LOGIN"))->setAsString(login);
+            users.fieldByName(QStringLiteral("UZI$PRIJMENI"))->setAsString(QStringLiteral("Nový"));
+            users.fieldByName(QStringLiteral("UZI$PRAVO"))->setAsString(QStringLiteral("R"));
+        } else {
+            users.edit();
+            users.fieldByName(QStringLiteral("UZI$JMENO"))->setAsString(login);
+        }
+        try {
+            users.post();
+        } catch (const EIBError &error) {
+            users.cancel();
+            return error.errorCode();
+        }
+        return 0;
+    };
+
+    const std::int32_t first = postOnce(QStringLiteral("NOVAK"));
+    QVERIFY2(firstFailures.contains(first), qPrintable(QString::number(first)));
+    QVERIFY(server.kill());
+    const std::int32_t lost = postOnce(QStringLiteral("UNIK2"));
+    QVERIFY2(lost == 335544726 || lost == 335544727 || lost == 335544721, qPrintable(QString::number(lost)));
 }
 
 void DatabaseTest::aCommitTheServerRefusesKeepsTheConnectionOpen()

@@ -119,17 +119,25 @@ private slots:
         QTest::addColumn<QStringList>("params");
         QTest::addColumn<QByteArray>("expected");
         const QByteArray version = bytes({0x02, 0x02});
-        // Every buffer ends with utf8_filename: its texts are UTF-8.
+        // Every buffer ends with utf8_filename: its texts are UTF-8. Before it
+        // the connect time-out, 15 s unless a line names its own.
         const QByteArray utf8 = bytes({0x76, 0});
+        const QByteArray timeout = bytes({0x39, 1, 15});
         QTest::newRow("both lines, Czech letters in UTF-8")
             << QStringList{"user_name=SYSDBA", "password=tajné"}
-            << version + bytes({0x1c, 6}) + "SYSDBA" + bytes({0x1d, 6}) + QByteArray("tajn\xc3\xa9") + utf8;
-        QTest::newRow("names in any case") << QStringList{"USER_NAME=a", "Password=b"}
-                                           << version + bytes({0x1c, 1}) + "a" + bytes({0x1d, 1}) + "b" + utf8;
-        QTest::newRow("user only") << QStringList{"user_name=SYSDBA"} << version + bytes({0x1c, 6}) + "SYSDBA" + utf8;
+            << version + bytes({0x1c, 6}) + "SYSDBA" + bytes({0x1d, 6}) + QByteArray("tajn\xc3\xa9") + timeout + utf8;
+        QTest::newRow("names in any case")
+            << QStringList{"USER_NAME=a", "Password=b"}
+            << version + bytes({0x1c, 1}) + "a" + bytes({0x1d, 1}) + "b" + timeout + utf8;
+        QTest::newRow("user only") << QStringList{"user_name=SYSDBA"}
+                                   << version + bytes({0x1c, 6}) + "SYSDBA" + timeout + utf8;
         QTest::newRow("password kept with its blanks")
-            << QStringList{"password= x "} << version + bytes({0x1d, 3}) + " x " + utf8;
-        QTest::newRow("no lines") << QStringList{} << version + utf8;
+            << QStringList{"password= x "} << version + bytes({0x1d, 3}) + " x " + timeout + utf8;
+        QTest::newRow("no lines") << QStringList{} << version + timeout + utf8;
+        QTest::newRow("a time-out of its own")
+            << QStringList{"connect_timeout=4"} << version + bytes({0x39, 1, 4}) + utf8;
+        QTest::newRow("a long time-out, prefix and case ignored")
+            << QStringList{"ISC_SPB_Connect_Timeout= 600"} << version + bytes({0x39, 2, 0x58, 0x02}) + utf8;
     }
 
     void attachBuffer()
