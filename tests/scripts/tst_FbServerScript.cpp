@@ -95,6 +95,9 @@ bool runningNotEnded(qint64 pid)
 
 } // namespace
 
+// The highest port of a base: the sanitizer build's highest test port.
+constexpr int kHighestPortOffset = 1 + HIGHEST_TEST_PORT_OFFSET;
+
 class TestFbServerScript : public QObject {
     Q_OBJECT
 
@@ -183,22 +186,25 @@ private slots:
 
     void portBaseIsKeptOutOfTheClientPortRange_data()
     {
-        QTest::addColumn<int>("offsetFromTheRange");
+        QTest::addColumn<bool>("belowTheRange");
+        QTest::addColumn<int>("shift");
         QTest::addColumn<bool>("refused");
-        // The highest port of a base is the sanitizer build's test port +90.
-        QTest::newRow("highest port just below the range") << -92 << false;
-        QTest::newRow("highest port the range's first") << -91 << true;
-        QTest::newRow("base the range's last") << 0 << true;
-        QTest::newRow("base just above the range") << 1 << false;
+        // Below the range the base is shifted from the one whose highest port
+        // is the range's first.
+        QTest::newRow("highest port just below the range") << true << -1 << false;
+        QTest::newRow("highest port the range's first") << true << 0 << true;
+        QTest::newRow("base the range's last") << false << 0 << true;
+        QTest::newRow("base just above the range") << false << 1 << false;
     }
     void portBaseIsKeptOutOfTheClientPortRange()
     {
-        QFETCH(int, offsetFromTheRange);
+        QFETCH(bool, belowTheRange);
+        QFETCH(int, shift);
         QFETCH(bool, refused);
         const auto [low, high] = clientPortRange();
         QVERIFY(low > 0 && high >= low);
-        const int base = offsetFromTheRange < 0 ? low + offsetFromTheRange : high + offsetFromTheRange;
-        if (base < 1024 || base > 65535 - 91)
+        const int base = (belowTheRange ? low - kHighestPortOffset : high) + shift;
+        if (base < 1024 || base > 65535 - kHighestPortOffset)
             QSKIP("this system's range leaves no such base");
 
         const ScriptRun run = sourcePorts(base);
