@@ -65,9 +65,11 @@ is_server_of() {
 server_alive() { [[ -f $1/server.pid ]] && is_server_of "$1" "$(<"$1/server.pid")"; }
 
 # A server ends in about 1.5 s after SIGTERM; on a busy machine 8 of about 400
-# stops took 6.3-7.1 s (measured). A stop waits four times the slowest before
-# it kills the server: it returns as soon as the server ends, so only a server
-# that hangs costs the whole wait. FB_STOP_SECONDS shortens it for the tests.
+# stops took 6.3-7.1 s. About 1 in 100 never ends on it (measured: still there
+# after 90 s, deaf to a second SIGTERM and to SIGINT), so a stop waits four
+# times the slowest end before it kills the server: it returns as soon as the
+# server ends, and only a server that hangs costs the whole wait.
+# FB_STOP_SECONDS shortens it for the tests.
 STOP_SECONDS=${FB_STOP_SECONDS:-30}
 
 # Waits up to SECONDS for the server to end; false if it still runs.
