@@ -9,7 +9,9 @@ build=$(cd "$1" && pwd)
 shift
 source "$root/scripts/ports.sh"
 dir="$build/fbbench"
-trap '"$root/scripts/fbserver.sh" stop "$dir"' EXIT INT TERM
+trap '"$root/scripts/fbserver.sh" stop "$dir"' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 FB_PORT_SETTING="ZELO_PORT_BASE (the benchmarks use ZELO_PORT_BASE+2)" \
   "$root/scripts/fbserver.sh" start "$dir" "$bench_port"
 export FIREBIRD=$dir FIREBIRD_LOCK=$dir/clientlock FB_TEST_DIR=$dir QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}

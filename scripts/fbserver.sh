@@ -11,11 +11,13 @@
 #
 # DIR is the script's own: a start empties it only when it holds the marker
 # file that an earlier start left there, and refuses any other folder that is
-# not empty. A busy port is reported with FB_PORT_SETTING, the setting that
-# moves it (the caller's choice; FB_TEST_PORT of the build by default).
+# not empty. A start that fails leaves no folder of its own behind. A busy
+# port is reported with FB_PORT_SETTING, the setting that moves it, where the
+# caller names one (the builds and scripts do); else with PORT itself.
 #
-# How the server ended (its exit status or signal) goes to DIR/server.ended;
-# a stop of a server that had ended on its own fails and says how it ended.
+# How the server ended (its exit status or signal) goes to DIR/server.ended,
+# with a line of its own where the stop had to kill it; a stop of a server
+# that had ended on its own fails and says how it ended.
 set -euo pipefail
 
 FB_LIB=/usr/lib/x86_64-linux-gnu/firebird/3.0
@@ -45,23 +47,58 @@ server_log() {
 
 made_here() { [[ -f $1/$MARKER ]]; }
 
-server_alive() { [[ -f $1/server.pid ]] && kill -0 "$(<"$1/server.pid")" 2>/dev/null; }
+# True while PID is a Firebird server whose folder is DIR. A saved process id
+# names another process once the server has ended and a busy machine has
+# given the id anew; a server that ended but is not yet reaped has no exe.
+is_server_of() {
+  local dir=$1 pid=$2 entry
+  [[ $(readlink "/proc/$pid/exe" 2>/dev/null) == "$FB_SERVER" ]] || return 1
+  while IFS= read -r -d '' entry; do
+    if [[ $entry == FIREBIRD=* ]]; then
+      [[ ${entry#FIREBIRD=} -ef $dir ]]
+      return
+    fi
+  done 2>/dev/null <"/proc/$pid/environ"
+  return 1
+}
+
+server_alive() { [[ -f $1/server.pid ]] && is_server_of "$1" "$(<"$1/server.pid")"; }
+
+# A server ends in about 1.5 s after SIGTERM; on a busy machine 8 of about 400
+# stops took 6.3-7.1 s. About 1 in 100 never ends on it (measured: still there
+# after 90 s, deaf to a second SIGTERM and to SIGINT), so a stop waits four
+# times the slowest end before it kills the server: it returns as soon as the
+# server ends, and only a server that hangs costs the whole wait.
+# FB_STOP_SECONDS shortens it for the tests.
+STOP_SECONDS=${FB_STOP_SECONDS:-30}
+
+# Waits up to SECONDS for the server to end; false if it still runs.
+wait_for_end() {
+  local dir=$1 pid=$2 deadline=$((SECONDS + $3))
+  while is_server_of "$dir" "$pid"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
+}
 
 stop_server() {
-  local dir=$1 pid
+  local dir=$1 pid killed=
   made_here "$dir" && [[ -f $dir/server.pid ]] || return 0
   pid=$(<"$dir/server.pid")
-  if kill -0 "$pid" 2>/dev/null; then
+  if is_server_of "$dir" "$pid"; then
     kill -TERM "$pid" 2>/dev/null || true
-    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -KILL "$pid" 2>/dev/null || true
+    if ! wait_for_end "$dir" "$pid" "$STOP_SECONDS" && is_server_of "$dir" "$pid"; then
+      kill -KILL "$pid" 2>/dev/null || true
+      killed=yes
+    fi
   fi
   # The watching shell writes down how the server ended: let it finish.
-  if [[ -f $dir/watch.pid ]]; then
-    pid=$(<"$dir/watch.pid")
-    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  for _ in $(seq 100); do [[ -f $dir/server.ended ]] && break; sleep 0.1; done
+  if [[ -n $killed ]]; then
+    echo "killed by the stop: it had not ended ${STOP_SECONDS} s after SIGTERM" >>"$dir/server.ended"
+    echo "fbserver: the server of $dir had not ended ${STOP_SECONDS} s after SIGTERM; it was killed" >&2
   fi
-  rm -f "$dir/server.pid" "$dir/watch.pid"
+  rm -f "$dir/server.pid"
 }
 
 # DIR/dropped holds the databases that the server drops itself (its own
@@ -95,7 +132,9 @@ remove_memory_folders() {
   done
 }
 
-# An empty DIR of the script's own, marked as such.
+# An empty DIR of the script's own, marked as such. given_empty: DIR is an
+# empty folder of someone else's, which a failed start leaves empty.
+given_empty=
 prepare_folder() {
   local dir=$1
   if made_here "$dir"; then
@@ -106,9 +145,44 @@ prepare_folder() {
     echo "fbserver: $dir is not a server folder made by this script (it has no $MARKER);" \
       "it is left as it is: remove it yourself or give another folder" >&2
     exit 1
+  elif [[ -d $dir ]]; then
+    given_empty=yes
   fi
   mkdir -p "$dir"
   : >"$dir/$MARKER"
+}
+
+# After a start that failed, on every way out: no server, nothing of its own.
+abandon_start() {
+  local dir=$1
+  stop_server "$dir" || true
+  remove_memory_folders "$dir" || true
+  if [[ -n $given_empty ]]; then
+    find "$dir" -mindepth 1 -delete || true
+  else
+    rm -rf "$dir"
+  fi
+}
+
+sql_literal() { printf "'%s'" "${1//\'/\'\'}"; }
+
+# The security database with SYSDBA's password. A password with Czech letters
+# logs in only when isql set it over a UTF8 connection.
+make_security_database() {
+  local dir=$1
+  echo "create database $(sql_literal "$dir/security3.fdb") user 'SYSDBA';" |
+    "$ISQL" -q -b >"$dir/setup.log" 2>&1 &&
+    printf 'create or alter user SYSDBA password %s using plugin Srp;\ncommit;\n' "$(sql_literal "$PASSWORD")" |
+    "$ISQL" -q -b -ch UTF8 -user SYSDBA "$dir/security3.fdb" >>"$dir/setup.log" 2>&1
+}
+
+# How to choose another port: the setting the caller named, else PORT itself.
+another_port() {
+  if [[ -n ${FB_PORT_SETTING:-} ]]; then
+    echo "choose another with $FB_PORT_SETTING"
+  else
+    echo "choose another as PORT of 'fbserver.sh start DIR PORT'"
+  fi
 }
 
 start_server() {
@@ -117,9 +191,12 @@ start_server() {
     echo "fbserver: '$port' is not a port number" >&2
     exit 2
   fi
+  # The server finds its folder by this name, and a stop the server by it.
+  [[ $dir == /* ]] || dir=$PWD/$dir
   prepare_folder "$dir"
+  trap "abandon_start $(printf %q "$dir")" EXIT
   if port_open "$port"; then
-    echo "fbserver: port $port on 127.0.0.1 is already in use; choose another with ${FB_PORT_SETTING:-FB_TEST_PORT}" >&2
+    echo "fbserver: port $port on 127.0.0.1 is already in use; $(another_port)" >&2
     exit 1
   fi
   mkdir -p "$dir/lock" "$dir/intl" "$dir/db"
@@ -144,12 +221,13 @@ restore_alias = $dir/dropped/restore-alias.fdb
 CONF
   export FIREBIRD=$dir FIREBIRD_LOCK=$dir/lock
   # The server opens a file name with Czech letters only in a UTF-8 locale,
-  # whatever the caller's (POSIX for a new account). A password with Czech
-  # letters logs in only when isql set it over a UTF8 connection.
+  # whatever the caller's (POSIX for a new account).
   export LC_ALL=C.UTF-8
-  echo "create database '$dir/security3.fdb' user 'SYSDBA';" | "$ISQL" -q >"$dir/setup.log" 2>&1
-  printf "create or alter user SYSDBA password '%s' using plugin Srp;\ncommit;\n" "$PASSWORD" |
-    "$ISQL" -q -ch UTF8 -user SYSDBA "$dir/security3.fdb" >>"$dir/setup.log" 2>&1
+  if ! make_security_database "$dir"; then
+    echo "fbserver: the security database with SYSDBA's password could not be made; isql said:" >&2
+    cat "$dir/setup.log" >&2
+    exit 1
+  fi
   printf '%s' "$PASSWORD" >"$dir/sysdba.password"
 
   # A small shell waits for the server and writes down how it ended.
@@ -161,13 +239,14 @@ CONF
       echo "signal $((status - 128)), SIG$(kill -l $((status - 128)))"
     else
       echo "exit status $status"
-    fi >"$2/server.ended"' fbserver-watch "$FB_SERVER" "$dir" </dev/null >/dev/null 2>&1 &
-  echo $! >"$dir/watch.pid"
+    fi >"$2/server.ended.new" && mv "$2/server.ended.new" "$2/server.ended"' \
+    fbserver-watch "$FB_SERVER" "$dir" </dev/null >/dev/null 2>&1 &
   # A server that cannot bind its port retries for about a minute before it
   # gives up (measured), as a connection closed just before holds the port.
   local deadline=$((SECONDS + 90))
   while ((SECONDS < deadline)); do
     if port_open "$port"; then
+      trap - EXIT
       echo "fbserver: listening on 127.0.0.1:$port (FIREBIRD=$dir)"
       return 0
     fi
@@ -182,8 +261,6 @@ CONF
     echo "fbserver: the server did not listen on 127.0.0.1:$port within 90 s; its log:" >&2
   fi
   server_log "$dir" >&2
-  stop_server "$dir"
-  remove_memory_folders "$dir"
   exit 1
 }
 
@@ -192,7 +269,7 @@ port_held_message() {
   echo "fbserver: port $port on 127.0.0.1 is held by a connection, so the server could not listen on it" \
     "(a port below the system's range for client connections," \
     "$(tr -s '\t ' - </proc/sys/net/ipv4/ip_local_port_range), is never taken so;" \
-    "choose another with ${FB_PORT_SETTING:-FB_TEST_PORT}); the connections on it:" >&2
+    "$(another_port)); the connections on it:" >&2
   port_holders "$port" >&2
   echo "fbserver: the server's log:" >&2
 }

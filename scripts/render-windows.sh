@@ -134,7 +134,7 @@ keys Return
 pids+=($!)
 shot 11-usage "Informace"
 keys Return
-"$root/scripts/fbserver.sh" start "$work/fb" "$port" >/dev/null
+FB_PORT_SETTING=RENDER_FB_PORT "$root/scripts/fbserver.sh" start "$work/fb" "$port" >/dev/null
 export FIREBIRD=$work/fb
 "$build/restore/pelrin" "$work/zaloha.gbk" "$work/zelo.fdb" localhost "$(<"$work/fb/sysdba.password")" &
 pids+=($!)

@@ -7,7 +7,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build
 bash "$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELO_WERROR=ON >/dev/null
+# Warnings are errors in the test suite only: a newer compiler's new warning
+# must not stop a user's build.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELO_WERROR=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target kelmo kelmo-demo-db
 
 # The embedded engine keeps its lock files in a folder its user may write:

@@ -21,7 +21,10 @@ stop_servers() {
     "$root/scripts/fbserver.sh" stop "$dir" || true
   done
 }
-trap stop_servers EXIT INT TERM
+# The cleanup runs once, on the way out; a signal only ends the script.
+trap stop_servers EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 run_suite() {
   local dir=$1
@@ -40,17 +43,24 @@ echo "== clang, address and undefined-behaviour sanitizers"
 run_suite "$root/build-asan" -DCMAKE_CXX_COMPILER=clang++ -DZELO_FUZZ=ON -DFB_TEST_PORT="$sanitizer_test_port"
 
 echo "== fuzzing, ${fuzz_seconds} s per target"
+# A fuzzer's output goes to its log; the terminal gets its last line (runs and
+# time) or, for a fault, the lines that name the fault and the input that shows it.
 shopt -s nullglob
 for fuzzer in "$root"/build-asan/tests/fuzz/fuzz_*; do
   [[ -x $fuzzer && ! -d $fuzzer ]] || continue
   name=$(basename "$fuzzer")
   corpus="$root/build-asan/fuzz-corpus/$name"
+  log="$root/build-asan/fuzz-$name.log"
   mkdir -p "$corpus"
   seeds=("$root/tests/fuzz/seeds/$name")
   [[ -d ${seeds[0]} ]] || seeds=()
-  echo "-- $name"
-  "$fuzzer" -max_total_time="$fuzz_seconds" -timeout=10 -print_final_stats=0 \
-    -artifact_prefix="$root/build-asan/" "$corpus" "${seeds[@]}" 2>&1 | tail -n 3
-  [[ ${PIPESTATUS[0]} -eq 0 ]] || { echo "fuzzer $name found a fault" >&2; exit 1; }
+  if "$fuzzer" -max_total_time="$fuzz_seconds" -timeout=10 -print_final_stats=0 \
+    -artifact_prefix="$root/build-asan/" "$corpus" "${seeds[@]}" >"$log" 2>&1; then
+    echo "-- $name: $(tail -n 1 "$log")"
+  else
+    grep -E 'ERROR|SUMMARY|Test unit written' "$log" >&2 || tail -n 5 "$log" >&2
+    echo "fuzzer $name found a fault (its whole output: $log)" >&2
+    exit 1
+  fi
 done
 echo "all test stages passed"
