@@ -29,7 +29,6 @@ using namespace platform;
 
 namespace {
 
-constexpr int kRestorePageSize = 4096;
 // The shortest time between two updates of the memo.
 constexpr int kOutputBatchMs = 40;
 
@@ -263,32 +262,55 @@ void TfrmIBback::restoreThroughService()
 {
     setUpService();
     RestoreTarget target(usesLocalManager(), FServer, FDatabase, resRestore.params);
+    // No page size: the database keeps the backup's own, as a smaller one
+    // can leave an index too wide for its pages inactive (the server makes
+    // none smaller than 4096).
     resRestore.request = {
         .options = target.restoreOptions(FRestoreOptions),
         .verbose = true,
-        .pageSize = kRestorePageSize,
         .backupFiles = {FParamBackupFile},
         .databaseNames = {target.restorePath()},
     };
+    oldDatabaseKept_ = target.keepsOldDatabase();
     RestoreEndWatch end;
+    InactiveIndexWatch indexes;
     // A program told to end stops reading and leaves the restore to the
     // server; the new file goes with the target object.
     resRestore.onQuiet = throwIfTerminationRequested;
-    resRestore.run([&](const QString &line) {
-        end.see(line);
-        appendOutputLine(line);
-        processMessages();
-        if (!line.isEmpty())
-            throwIfTerminationRequested();
-    });
+    try {
+        resRestore.run([&](const QString &line) {
+            end.see(line);
+            indexes.see(line);
+            appendOutputLine(line);
+            processMessages();
+            if (!line.isEmpty())
+                throwIfTerminationRequested();
+        });
+    } catch (const Exception &error) {
+        target.raiseWhenTheDiskFilledUp(error);
+        throw;
+    }
     flushOutputLines();
     end.requireEnd();
+    indexes.requireAllActive(!target.keepsOldDatabase());
     target.takeTargetsPlace();
+    oldDatabaseKept_ = false;
+}
+
+QString TfrmIBback::restoreFailureText(const Exception &error) const
+{
+    QString text = ComposeErrorMessage(QStringLiteral("Chyba při obnově databáze ze zálohy!"), error);
+    // The server's replace may have dropped the old database by then; the
+    // restore into a new file never touches it.
+    if (oldDatabaseKept_)
+        text += QStringLiteral("\r\n\r\nPůvodní databáze zůstala beze změny.");
+    return text;
 }
 
 bool TfrmIBback::RunRestore()
 {
     bool result = false;
+    oldDatabaseKept_ = false;
     aniCopy->play();
     setEnabled(false);
     try {
@@ -299,7 +321,7 @@ bool TfrmIBback::RunRestore()
     } catch (const Exception &error) {
         flushOutputLines();
         if (!terminationRequested())
-            ShowWarning(ComposeErrorMessage(QStringLiteral("Chyba při obnově databáze ze zálohy!"), error));
+            ShowWarning(restoreFailureText(error));
     }
     setEnabled(true);
     aniCopy->stop();

@@ -98,7 +98,12 @@ private:
     // that takes the target's place only after a complete restore. Raises
     // what failed.
     void restoreThroughService();
+    // The warning of a failed restore.
+    QString restoreFailureText(const Exception &error) const;
 
+    // True while a failure leaves the old database as it was: the restore
+    // goes into a new file that has not taken the target's place.
+    bool oldDatabaseKept_ = false;
     QStringList pendingLines_;
     QTimer outputTimer_;
     QElapsedTimer sinceOutputShown_;
