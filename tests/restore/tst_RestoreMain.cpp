@@ -23,6 +23,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <optional>
 #include <sys/stat.h>
 #include <vector>
 
@@ -545,6 +546,7 @@ private slots:
         QCOMPARE(failed.seen.last().title, QStringLiteral("Upozornění"));
         const QString text = withoutCr(failed.seen.last().text);
         QVERIFY2(text.startsWith(kRestoreFailed) && text.contains(reason), qPrintable(text));
+        QVERIFY2(text.endsWith(QStringLiteral("\n\nPůvodní databáze zůstala beze změny.")), qPrintable(text));
         QCOMPARE(userCount(target), 7);
         QCOMPARE(commonSurname(target), kOldCzechSurname);
         QCOMPARE(filesBeside(target.path()), QStringList());
@@ -679,6 +681,47 @@ private slots:
         QCOMPARE(userCount(target), backup.rows);
         QCOMPARE(filesBeside(target.path()), QStringList{QFileInfo(other).fileName()});
         QCOMPARE(testsupport::readBytes(other), QByteArray("kept"));
+    }
+
+    // OK in the connection dialog over settings that still fail: the dialog
+    // tells its own attempt, the program its second one, each a fresh open.
+    void connectionDialogOkOverAMissingTargetTellsBothAttempts_data()
+    {
+        QTest::addColumn<bool>("madeMeanwhile");
+        QTest::newRow("still missing: two boxes") << false;
+        QTest::newRow("made after the first box: restored") << true;
+    }
+
+    void connectionDialogOkOverAMissingTargetTellsBothAttempts()
+    {
+        QFETCH(bool, madeMeanwhile);
+        const SampleBackup backup(QStringLiteral("missing"));
+        const QString missing = testsupport::newDatabasePath(QStringLiteral("missing-target"));
+        std::optional<DbFixture> made;
+        ModalDriver driver;
+        driver.thenKeys({kReturn}).then([&](QWidget *box) {
+            if (madeMeanwhile)
+                made.emplace(DbFixture::atPath(missing));
+            testsupport::pressKey(box, kReturn);
+        });
+        if (!madeMeanwhile)
+            driver.thenKeys({kReturn});
+        const int exitCode = runPelrin({backup.path, missing, QString(), testsupport::sysdbaPassword(), "VERYSILENT"});
+        VERIFY_DRIVER(driver);
+
+        QCOMPARE(driver.seen()[0].className, QStringLiteral("TfrmIBServer"));
+        const QList<testsupport::ModalRecord> boxes = driver.seen().mid(1);
+        QCOMPARE(boxes.size(), madeMeanwhile ? 1 : 2);
+        for (const testsupport::ModalRecord &box : boxes) {
+            const QString text = withoutCr(box.text);
+            QVERIFY2(text.startsWith(QStringLiteral("Chyba připojení k databázi!\n\n")) && text.contains(missing),
+                     qPrintable(text));
+        }
+        QCOMPARE(exitCode, madeMeanwhile ? kExitDone : kExitFailed);
+        if (madeMeanwhile)
+            QCOMPARE(userCount(*made), backup.rows);
+        else
+            QVERIFY(!QFileInfo::exists(missing));
     }
 
     void connectionErrorShowsCzechLettersOfThePath()
