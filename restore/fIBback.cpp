@@ -262,6 +262,18 @@ void TfrmIBback::restoreThroughService()
 {
     setUpService();
     RestoreTarget target(usesLocalManager(), FServer, FDatabase, resRestore.params);
+    oldDatabaseKept_ = target.keepsOldDatabase();
+    try {
+        restoreInto(target);
+    } catch (const Exception &error) {
+        target.raiseWhenTheDiskFilledUp(error);
+        throw;
+    }
+    oldDatabaseKept_ = false;
+}
+
+void TfrmIBback::restoreInto(RestoreTarget &target)
+{
     // No page size: the database keeps the backup's own, as a smaller one
     // can leave an index too wide for its pages inactive (the server makes
     // none smaller than 4096).
@@ -271,30 +283,23 @@ void TfrmIBback::restoreThroughService()
         .backupFiles = {FParamBackupFile},
         .databaseNames = {target.restorePath()},
     };
-    oldDatabaseKept_ = target.keepsOldDatabase();
     RestoreEndWatch end;
     InactiveIndexWatch indexes;
     // A program told to end stops reading and leaves the restore to the
     // server; the new file goes with the target object.
     resRestore.onQuiet = throwIfTerminationRequested;
-    try {
-        resRestore.run([&](const QString &line) {
-            end.see(line);
-            indexes.see(line);
-            appendOutputLine(line);
-            processMessages();
-            if (!line.isEmpty())
-                throwIfTerminationRequested();
-        });
-    } catch (const Exception &error) {
-        target.raiseWhenTheDiskFilledUp(error);
-        throw;
-    }
+    resRestore.run([&](const QString &line) {
+        indexes.see(line);
+        end.see(line);
+        appendOutputLine(line);
+        processMessages();
+        if (!line.isEmpty())
+            throwIfTerminationRequested();
+    });
     flushOutputLines();
     end.requireEnd();
     indexes.requireAllActive(!target.keepsOldDatabase());
     target.takeTargetsPlace();
-    oldDatabaseKept_ = false;
 }
 
 QString TfrmIBback::restoreFailureText(const Exception &error) const

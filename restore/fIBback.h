@@ -20,6 +20,8 @@ class QPushButton;
 class QStatusBar;
 class QToolButton;
 
+class RestoreTarget;
+
 namespace platform {
 class Database;
 }
@@ -98,6 +100,8 @@ private:
     // that takes the target's place only after a complete restore. Raises
     // what failed.
     void restoreThroughService();
+    // From the start of the restore to the target's place taken.
+    void restoreInto(RestoreTarget &target);
     // The warning of a failed restore.
     QString restoreFailureText(const Exception &error) const;
 
