@@ -34,6 +34,7 @@ using testsupport::ModalDriver;
 
 Q_DECLARE_METATYPE(TRunMode)
 Q_DECLARE_METATYPE(restoretest::BadBackup)
+Q_DECLARE_METATYPE(restoretest::TableIndex)
 
 namespace {
 
@@ -560,6 +561,45 @@ private slots:
         QCOMPARE(userCount(target), backup.rows);
         QCOMPARE(commonSurname(target), kCzechSurname);
         QCOMPARE(filesBeside(target.path()), QStringList());
+    }
+
+    // The program's own request: the page size of the backup, an index that
+    // needs it active; an index that no page size activates keeps the old
+    // database.
+    void indexesOfTheBackup_data()
+    {
+        QTest::addColumn<TableIndex>("index");
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("wide, 16384-byte pages: restored with them") << TableIndex::Wide << true;
+        QTest::newRow("left inactive: the old database kept") << TableIndex::UniqueOverAChangedFunction << false;
+    }
+
+    void indexesOfTheBackup()
+    {
+        QFETCH(TableIndex, index);
+        QFETCH(bool, restored);
+        const PagedBackup backup(QStringLiteral("indexes"), 16384, index);
+        const DbFixture target(QStringLiteral("indexes-target"));
+        addOldUser(target);
+        ModalDriver driver;
+        if (!restored)
+            driver.thenKeys({kReturn});
+        const int exitCode =
+            runPelrin({backup.path, target.path(), QString(), testsupport::sysdbaPassword(), "VERYSILENT"});
+        VERIFY_DRIVER(driver);
+        QCOMPARE(exitCode, restored ? kExitDone : kExitFailed);
+        QCOMPARE(filesBeside(target.path()), QStringList());
+        if (restored) {
+            QCOMPARE(pageSizeOf(target.databaseName()), 16384);
+            QCOMPARE(inactiveIndexes(target.databaseName()), QString());
+            QCOMPARE(commonSurname(target), kCzechSurname);
+        } else {
+            const QString text = withoutCr(driver.seen()[0].text);
+            QVERIFY2(text.contains(QStringLiteral("gbak:cannot commit index T_F")) &&
+                         text.endsWith(QStringLiteral("\n\nPůvodní databáze zůstala beze změny.")),
+                     qPrintable(text));
+            QCOMPARE(commonSurname(target), kOldSurname);
+        }
     }
 
     // A server named with its port: the restore goes into a new file beside
