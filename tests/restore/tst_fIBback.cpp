@@ -645,7 +645,8 @@ private slots:
     {
         const SmallDisk disk(QStringLiteral("16m"));
         if (disk.path().isEmpty())
-            QSKIP("a full disk needs a small memory file system, which only root may mount");
+            QSKIP("a full disk needs a small memory file system of its own, which this process may not mount (root "
+                  "only)");
         const SampleBackup backup(QStringLiteral("full-disk"));
         const DbFixture target = DbFixture::atPath(disk.path() + QStringLiteral("/full-disk.fdb"));
         addOldUser(target);
