@@ -1,6 +1,8 @@
 // Pelrin's very silent restore beside gbak's own restore through the
 // services manager, on the same backups and server, a small one and a large
-// one; and the cost of the restore window's memo for many output lines.
+// one, each of 4096-byte pages (the product's own) and of 8192-byte pages
+// (the server's default); and the cost of the restore window's memo for many
+// output lines.
 
 #include "DbFixture.h"
 #include "Median.h"
@@ -28,11 +30,12 @@ namespace {
 
 constexpr int kRuns = 9;
 
-void createSource(const QString &path, int rows)
+void createSource(const QString &path, int rows, int pageSize)
 {
     QFile::remove(path);
     const QString name = QStringLiteral("localhost:") + path;
-    platform::createDatabase(name, QStringLiteral("SYSDBA"), testsupport::sysdbaPassword());
+    platform::createDatabase(name, QStringLiteral("SYSDBA"), testsupport::sysdbaPassword(), QStringLiteral("WIN1250"),
+                             3, QString(), pageSize);
     platform::Database db;
     db.setDatabaseName(name);
     db.setParams(testsupport::DbFixture::connectionParams());
@@ -91,16 +94,17 @@ double appendLines(TfrmIBback &form, int lines)
 }
 
 // Pelrin's very silent restore beside gbak's of the same backup, a database
-// of that many users, over the same target; the ratio of the fastest runs
-// is judged against the goal.
-void compareRestores(const QString &dir, int rows, double goal)
+// of that many users with pages of that size, over the same target; the
+// ratio of the fastest runs is judged against the goal. Both keep the
+// backup's page size.
+void compareRestores(const QString &dir, int rows, int pageSize, double goal)
 {
     const QString source = dir + QStringLiteral("/bench-restore-source.fdb");
     const QString backup = dir + QStringLiteral("/bench-restore.gbk");
     const QString target = dir + QStringLiteral("/bench-restore-target.fdb");
     const QString password = testsupport::sysdbaPassword();
 
-    createSource(source, rows);
+    createSource(source, rows, pageSize);
     QFile::remove(backup);
     timed(QStringLiteral("gbak"),
           {QStringLiteral("-b"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-password"),
@@ -110,8 +114,6 @@ void compareRestores(const QString &dir, int rows, double goal)
     const QStringList gbakRestore{QStringLiteral("-c"),
                                   QStringLiteral("-rep"),
                                   QStringLiteral("-v"),
-                                  QStringLiteral("-p"),
-                                  QStringLiteral("4096"),
                                   QStringLiteral("-se"),
                                   QStringLiteral("localhost:service_mgr"),
                                   QStringLiteral("-user"),
@@ -138,11 +140,12 @@ void compareRestores(const QString &dir, int rows, double goal)
     // server's own work included, whichever program asks for them: the
     // fastest runs tell the programs apart, the medians show the spread.
     const double fastestRatio = pelrinFastest / gbakFastest;
-    std::printf("restore of %d rows (%.1f MB backup), %d alternating runs: pelrin VERYSILENT %.3f s (median %.3f s), "
-                "gbak -se %.3f s (median %.3f s); ratio of the fastest %.3f (goal at most %.2f: %s), "
+    std::printf("restore of %d rows, %d-byte pages (%.1f MB backup), %d alternating runs: pelrin VERYSILENT %.3f s "
+                "(median %.3f s), gbak -se %.3f s (median %.3f s); ratio of the fastest %.3f (goal at most %.2f: %s), "
                 "of the medians %.3f\n",
-                rows, QFile(backup).size() / 1e6, kRuns, pelrinFastest, pelrinMedian, gbakFastest, gbakMedian,
+                rows, pageSize, QFile(backup).size() / 1e6, kRuns, pelrinFastest, pelrinMedian, gbakFastest, gbakMedian,
                 fastestRatio, goal, fastestRatio <= goal ? "met" : "MISSED", pelrinMedian / gbakMedian);
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -154,8 +157,10 @@ int main(int argc, char **argv)
     QDir().mkpath(dir);
     // Pelrin's own start and connection test weigh on the small restore;
     // the larger one shows the restore itself.
-    compareRestores(dir, 200000, 1.10);
-    compareRestores(dir, 1000000, 1.05);
+    for (int pageSize : {4096, 8192}) {
+        compareRestores(dir, 200000, pageSize, 1.10);
+        compareRestores(dir, 1000000, pageSize, 1.05);
+    }
 
     TfrmIBback form;
     for (bool shown : {false, true}) {

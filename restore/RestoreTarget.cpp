@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <memory>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 using namespace platform;
@@ -23,6 +24,11 @@ using namespace platform;
 namespace {
 
 constexpr int kRandomDigits = 16;
+// isc_io_error: the server could not read or write a file.
+constexpr std::int32_t kServerIoError = 335544344;
+// The server writes a database a page (at most 32 KiB) at a time: a disk on
+// which such a write failed for want of room has less than this left.
+constexpr quint64 kRoomOfAFullDisk = 1024 * 1024;
 const QString kNewFileMark = QStringLiteral(".obnova-");
 
 // A name that nothing uses yet; the server refuses to restore over it should
@@ -66,6 +72,15 @@ std::optional<RenameRights> renameRightsOf(const QString &folder, const QString 
         .newFileIsOurs = newFileIsOurs,
         .ourUser = ::geteuid(),
     };
+}
+
+// "index A" or "indexy A, B"; "některé indexy" when the server named none.
+QString indexNames(const QStringList &indexes)
+{
+    if (indexes.isEmpty())
+        return QStringLiteral("některé indexy");
+    return (indexes.size() == 1 ? QStringLiteral("index ") : QStringLiteral("indexy ")) +
+           indexes.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -229,6 +244,25 @@ void RestoreTarget::takeTargetsPlace()
     lock->releaseInBackground();
 }
 
+void RestoreTarget::raiseWhenTheDiskFilledUp(const Exception &failure) const
+{
+    const auto *serverError = dynamic_cast<const EIBError *>(&failure);
+    if (!keepsOldDatabase() || !serverError || serverError->errorCode() != kServerIoError ||
+        !serverError->message().contains(newFile_))
+        return;
+    // The server leaves the new file as far as it got: the disk is still as
+    // full as the write found it.
+    const QString folder = QFileInfo(newFile_).absolutePath();
+    struct statvfs disk;
+    if (::statvfs(QFile::encodeName(folder).constData(), &disk) != 0 ||
+        quint64(disk.f_bavail) * disk.f_frsize >= kRoomOfAFullDisk)
+        return;
+    throw EDatabaseError(QStringLiteral("Na disku není dost místa. Obnova zapisuje databázi nejprve do nového "
+                                        "souboru vedle původní, a potřebuje proto ve složce \"%1\" místo pro "
+                                        "druhou kopii databáze.")
+                             .arg(folder));
+}
+
 void RestoreEndWatch::see(const QString &outputLine)
 {
     // The server's verbose output of a complete restore ends with the lines
@@ -243,4 +277,46 @@ void RestoreEndWatch::requireEnd() const
 {
     if (!closingLineSeen_)
         throw EDatabaseError(QStringLiteral("Soubor se zálohou databáze je neúplný, obnova nebyla dokončena."));
+}
+
+void InactiveIndexWatch::see(const QString &outputLine)
+{
+    // The server ends each line with a blank.
+    const QString line = outputLine.trimmed();
+    static const QLatin1String cannotCommit("gbak:cannot commit index ");
+    if (line.startsWith(cannotCommit)) {
+        indexes_ << line.mid(cannotCommit.size());
+        indexLines_ << line;
+        inIndexErrors_ = true;
+        return;
+    }
+    if (inIndexErrors_ && line.startsWith(QLatin1String("gbak: ERROR:"))) {
+        indexLines_ << line;
+        return;
+    }
+    inIndexErrors_ = false;
+    if (line.startsWith(QLatin1String("gbak:Database is not online due to failure to activate")) ||
+        line.startsWith(QLatin1String("gbak:Run gfix -online")))
+        offlineLines_ << line;
+}
+
+void InactiveIndexWatch::requireAllActive(bool databaseReplaced) const
+{
+    if (indexes_.isEmpty() && offlineLines_.isEmpty())
+        return;
+    const bool one = indexes_.size() == 1;
+    const QString names = indexNames(indexes_);
+    QString text;
+    QStringList lines = indexLines_;
+    if (databaseReplaced) {
+        text = QStringLiteral("Databáze byla obnovena, ale %1 %2 neaktivní.")
+                   .arg(names, one ? QStringLiteral("zůstal") : QStringLiteral("zůstaly"));
+        // The database stays offline until an administrator brings it online.
+        lines += offlineLines_;
+    } else {
+        text = QStringLiteral("Při obnově se nepodařilo aktivovat %1.").arg(names);
+        if (lines.isEmpty())
+            lines = offlineLines_;
+    }
+    throw EDatabaseError(text + QStringLiteral("\r\n\r\n") + lines.join(QStringLiteral("\r\n")));
 }

@@ -6,6 +6,7 @@
 // new file beside the target instead, and only a restore that ran to its end
 // takes the target's place, in one rename.
 
+#include "base/Exceptions.h"
 #include "db/RestoreService.h"
 
 #include <QString>
@@ -65,6 +66,10 @@ public:
     // its file open), then renames the new file over the target. Nothing to
     // do when the server replaced the database itself.
     void takeTargetsPlace();
+    // Raises the Czech reason in place of the server's failure to write the
+    // new file on a disk that has no room left: the restore needs room for a
+    // second copy of the database beside it. Returns for any other failure.
+    void raiseWhenTheDiskFilledUp(const Exception &failure) const;
 
 private:
     // The file's name as this program's connections reach it.
@@ -104,4 +109,24 @@ public:
 
 private:
     bool closingLineSeen_ = false;
+};
+
+// Tells the indexes that the server's restore could not activate, from its
+// output lines. The server reports no error for them: it leaves them
+// inactive and the database not online (single-user maintenance).
+class InactiveIndexWatch {
+public:
+    void see(const QString &outputLine);
+    // Raises EDatabaseError with the server's lines when an index was left
+    // inactive. databaseReplaced: the restored database already stands under
+    // the target's name (the server's replace), and the text says so.
+    void requireAllActive(bool databaseReplaced) const;
+
+private:
+    QStringList indexes_;
+    // "cannot commit index" with the errors under it.
+    QStringList indexLines_;
+    // That the database is not online, and how to bring it online.
+    QStringList offlineLines_;
+    bool inIndexErrors_ = false;
 };

@@ -29,7 +29,6 @@ using namespace platform;
 
 namespace {
 
-constexpr int kRestorePageSize = 4096;
 // The shortest time between two updates of the memo.
 constexpr int kOutputBatchMs = 40;
 
@@ -271,18 +270,34 @@ void TfrmIBback::restoreThroughService()
 {
     setUpService();
     RestoreTarget target(usesLocalManager(), FServer, FDatabase, resRestore.params);
+    oldDatabaseKept_ = target.keepsOldDatabase();
+    try {
+        restoreInto(target);
+    } catch (const Exception &error) {
+        target.raiseWhenTheDiskFilledUp(error);
+        throw;
+    }
+    oldDatabaseKept_ = false;
+}
+
+void TfrmIBback::restoreInto(RestoreTarget &target)
+{
+    // No page size: the database keeps the backup's own, as a smaller one
+    // can leave an index too wide for its pages inactive (the server makes
+    // none smaller than 4096).
     resRestore.request = {
         .options = target.restoreOptions(FRestoreOptions),
         .verbose = true,
-        .pageSize = kRestorePageSize,
         .backupFiles = {FParamBackupFile},
         .databaseNames = {target.restorePath()},
     };
     RestoreEndWatch end;
+    InactiveIndexWatch indexes;
     // The server may stay quiet for minutes (an index build): the windows
     // answer at each of its quiet seconds too, not only at its lines.
     resRestore.onQuiet = [this] { answerWindowsDuringRestore(); };
     resRestore.run([&](const QString &line) {
+        indexes.see(line);
         end.see(line);
         appendOutputLine(line);
         // The line that ends the output: the restore is whole, a signal no
@@ -292,12 +307,24 @@ void TfrmIBback::restoreThroughService()
     });
     flushOutputLines();
     end.requireEnd();
+    indexes.requireAllActive(!target.keepsOldDatabase());
     target.takeTargetsPlace();
+}
+
+QString TfrmIBback::restoreFailureText(const Exception &error) const
+{
+    QString text = ComposeErrorMessage(QStringLiteral("Chyba při obnově databáze ze zálohy!"), error);
+    // The server's replace may have dropped the old database by then; the
+    // restore into a new file never touches it.
+    if (oldDatabaseKept_)
+        text += QStringLiteral("\r\n\r\nPůvodní databáze zůstala beze změny.");
+    return text;
 }
 
 bool TfrmIBback::RunRestore()
 {
     bool result = false;
+    oldDatabaseKept_ = false;
     aniCopy->play();
     setEnabled(false);
     try {
@@ -308,7 +335,7 @@ bool TfrmIBback::RunRestore()
     } catch (const Exception &error) {
         flushOutputLines();
         if (!terminationRequested())
-            ShowWarning(ComposeErrorMessage(QStringLiteral("Chyba při obnově databáze ze zálohy!"), error));
+            ShowWarning(restoreFailureText(error));
     }
     setEnabled(true);
     aniCopy->stop();

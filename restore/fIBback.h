@@ -23,6 +23,8 @@ class QPushButton;
 class QStatusBar;
 class QToolButton;
 
+class RestoreTarget;
+
 namespace platform {
 class Database;
 }
@@ -103,11 +105,18 @@ private:
     // that takes the target's place only after a complete restore. Raises
     // what failed.
     void restoreThroughService();
+    // From the start of the restore to the target's place taken.
+    void restoreInto(RestoreTarget &target);
+    // The warning of a failed restore.
+    QString restoreFailureText(const Exception &error) const;
     // Between two answers of the server, a line or a quiet second: the
     // windows paint and answer (this one stays disabled), and a signal ends
     // the wait.
     void answerWindowsDuringRestore();
 
+    // True while a failure leaves the old database as it was: the restore
+    // goes into a new file that has not taken the target's place.
+    bool oldDatabaseKept_ = false;
     QStringList pendingLines_;
     QTimer outputTimer_;
     std::optional<qint64> outputShownAt_;

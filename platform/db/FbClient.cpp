@@ -101,14 +101,16 @@ void checkClientLibrary(const QStringList &libraryNames)
 }
 
 void createDatabase(const QString &databaseName, const QString &userName, const QString &password,
-                    const QString &characterSet, int dialect, const QString &collation)
+                    const QString &characterSet, int dialect, const QString &collation, int pageSize)
 {
     auto quoted = [](QString text) { return u'\'' + text.replace(u'\'', QStringLiteral("''")) + u'\''; };
     // The client reads the name, user and password of this statement as it
     // reads those of an attach: in UTF-8, the encoding of every name it gets.
     QString sql = QStringLiteral("CREATE DATABASE ") + quoted(databaseName) + QStringLiteral(" USER ") +
-                  quoted(userName) + QStringLiteral(" PASSWORD ") + quoted(password) +
-                  QStringLiteral(" DEFAULT CHARACTER SET ") + characterSet;
+                  quoted(userName) + QStringLiteral(" PASSWORD ") + quoted(password);
+    if (pageSize > 0)
+        sql += QStringLiteral(" PAGE_SIZE %1").arg(pageSize);
+    sql += QStringLiteral(" DEFAULT CHARACTER SET ") + characterSet;
     if (!collation.isEmpty())
         sql += QStringLiteral(" COLLATION ") + collation;
     fb::refuseNul(sql, "SQL statement");

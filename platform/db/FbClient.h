@@ -16,9 +16,10 @@ QStringList clientLibraryNames();
 void checkClientLibrary(const QStringList &libraryNames);
 
 // Creates a database (the connection's character set and dialect given). Its
-// text columns take the character set's default collation unless one is named.
+// text columns take the character set's default collation unless one is named;
+// its pages have the server's default size unless pageSize is given.
 void createDatabase(const QString &databaseName, const QString &userName, const QString &password,
                     const QString &characterSet = QStringLiteral("WIN1250"), int dialect = 3,
-                    const QString &collation = QString());
+                    const QString &collation = QString(), int pageSize = 0);
 
 } // namespace platform

@@ -44,7 +44,7 @@ QByteArray serviceAttachBuffer(const QStringList &params);
 struct RestoreRequest {
     TRestoreOptions options;
     bool verbose = false;
-    int pageSize = 0; // 0: the server's default
+    int pageSize = 0; // 0: none sent, the database takes the backup's own
     QStringList backupFiles;
     QStringList databaseNames; // paths on the server
 };

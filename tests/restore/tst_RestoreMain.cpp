@@ -22,6 +22,8 @@
 #include <QTimer>
 
 #include <csignal>
+#include <optional>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace restoretest;
@@ -31,6 +33,7 @@ using testsupport::ModalDriver;
 
 Q_DECLARE_METATYPE(TRunMode)
 Q_DECLARE_METATYPE(restoretest::BadBackup)
+Q_DECLARE_METATYPE(restoretest::TableIndex)
 
 namespace {
 
@@ -527,6 +530,7 @@ private slots:
         QCOMPARE(failed.seen.last().title, QStringLiteral("Upozornění"));
         const QString text = withoutCr(failed.seen.last().text);
         QVERIFY2(text.startsWith(kRestoreFailed) && text.contains(reason), qPrintable(text));
+        QVERIFY2(text.endsWith(QStringLiteral("\n\nPůvodní databáze zůstala beze změny.")), qPrintable(text));
         QCOMPARE(userCount(target), 7);
         QCOMPARE(commonSurname(target), kOldCzechSurname);
         QCOMPARE(filesBeside(target.path()), QStringList());
@@ -540,6 +544,45 @@ private slots:
         QCOMPARE(userCount(target), backup.rows);
         QCOMPARE(commonSurname(target), kCzechSurname);
         QCOMPARE(filesBeside(target.path()), QStringList());
+    }
+
+    // The program's own request: the page size of the backup, an index that
+    // needs it active; an index that no page size activates keeps the old
+    // database.
+    void indexesOfTheBackup_data()
+    {
+        QTest::addColumn<TableIndex>("index");
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("wide, 16384-byte pages: restored with them") << TableIndex::Wide << true;
+        QTest::newRow("left inactive: the old database kept") << TableIndex::UniqueOverAChangedFunction << false;
+    }
+
+    void indexesOfTheBackup()
+    {
+        QFETCH(TableIndex, index);
+        QFETCH(bool, restored);
+        const PagedBackup backup(QStringLiteral("indexes"), 16384, index);
+        const DbFixture target(QStringLiteral("indexes-target"));
+        addOldUser(target);
+        ModalDriver driver;
+        if (!restored)
+            driver.thenKeys({kReturn});
+        const int exitCode =
+            runPelrin({backup.path, target.path(), QString(), testsupport::sysdbaPassword(), "VERYSILENT"});
+        VERIFY_DRIVER(driver);
+        QCOMPARE(exitCode, restored ? kExitDone : kExitFailed);
+        QCOMPARE(filesBeside(target.path()), QStringList());
+        if (restored) {
+            QCOMPARE(pageSizeOf(target.databaseName()), 16384);
+            QCOMPARE(inactiveIndexes(target.databaseName()), QString());
+            QCOMPARE(commonSurname(target), kCzechSurname);
+        } else {
+            const QString text = withoutCr(driver.seen()[0].text);
+            QVERIFY2(text.contains(QStringLiteral("gbak:cannot commit index T_F")) &&
+                         text.endsWith(QStringLiteral("\n\nPůvodní databáze zůstala beze změny.")),
+                     qPrintable(text));
+            QCOMPARE(commonSurname(target), kOldSurname);
+        }
     }
 
     // A server named with its port, or by another name of this computer: the
@@ -673,6 +716,47 @@ private slots:
         QCOMPARE(userCount(target), backup.rows);
         QCOMPARE(filesBeside(target.path()), QStringList{QFileInfo(other).fileName()});
         QCOMPARE(testsupport::readBytes(other), QByteArray("kept"));
+    }
+
+    // OK in the connection dialog over settings that still fail: the dialog
+    // tells its own attempt, the program its second one, each a fresh open.
+    void connectionDialogOkOverAMissingTargetTellsBothAttempts_data()
+    {
+        QTest::addColumn<bool>("madeMeanwhile");
+        QTest::newRow("still missing: two boxes") << false;
+        QTest::newRow("made after the first box: restored") << true;
+    }
+
+    void connectionDialogOkOverAMissingTargetTellsBothAttempts()
+    {
+        QFETCH(bool, madeMeanwhile);
+        const SampleBackup backup(QStringLiteral("missing"));
+        const QString missing = testsupport::newDatabasePath(QStringLiteral("missing-target"));
+        std::optional<DbFixture> made;
+        ModalDriver driver;
+        driver.thenKeys({kReturn}).then([&](QWidget *box) {
+            if (madeMeanwhile)
+                made.emplace(DbFixture::atPath(missing));
+            testsupport::pressKey(box, kReturn);
+        });
+        if (!madeMeanwhile)
+            driver.thenKeys({kReturn});
+        const int exitCode = runPelrin({backup.path, missing, QString(), testsupport::sysdbaPassword(), "VERYSILENT"});
+        VERIFY_DRIVER(driver);
+
+        QCOMPARE(driver.seen()[0].className, QStringLiteral("TfrmIBServer"));
+        const QList<testsupport::ModalRecord> boxes = driver.seen().mid(1);
+        QCOMPARE(boxes.size(), madeMeanwhile ? 1 : 2);
+        for (const testsupport::ModalRecord &box : boxes) {
+            const QString text = withoutCr(box.text);
+            QVERIFY2(text.startsWith(QStringLiteral("Chyba připojení k databázi!\n\n")) && text.contains(missing),
+                     qPrintable(text));
+        }
+        QCOMPARE(exitCode, madeMeanwhile ? kExitDone : kExitFailed);
+        if (madeMeanwhile)
+            QCOMPARE(userCount(*made), backup.rows);
+        else
+            QVERIFY(!QFileInfo::exists(missing));
     }
 
     void connectionErrorShowsCzechLettersOfThePath()

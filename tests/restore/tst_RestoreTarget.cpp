@@ -570,6 +570,66 @@ private slots:
                      QStringLiteral("Soubor se zálohou databáze je neúplný, obnova nebyla dokončena."));
         }
     }
+
+    // The server's lines as Firebird 3.0.11 gives them for an index too wide
+    // for 4096-byte pages and for a unique index over duplicate values.
+    void inactiveIndexes_data()
+    {
+        QTest::addColumn<QStringList>("output");
+        QTest::addColumn<bool>("databaseReplaced");
+        QTest::addColumn<QString>("failure"); // empty: no failure
+        const QStringList wide{"gbak:    activating and creating deferred index T_S ", "gbak:cannot commit index T_S ",
+                               "gbak: ERROR:unsuccessful metadata update ",
+                               "gbak: ERROR:    key size exceeds implementation restriction for index \"T_S\" "};
+        const QStringList duplicates{"gbak:    activating and creating deferred index T_F ",
+                                     "gbak:cannot commit index T_F ",
+                                     "gbak: ERROR:attempt to store duplicate value (visible to active transactions) in "
+                                     "unique index \"T_F\" ",
+                                     "gbak: ERROR:    Problematic key value is (<expression> = 0) "};
+        const QStringList closing{"gbak:fixing views dbkey length ", "gbak:finishing, closing, and going home ",
+                                  "gbak:adjusting the ONLINE and FORCED WRITES flags "};
+        const QStringList offline{"gbak:Database is not online due to failure to activate one or more indices. ",
+                                  "gbak:Run gfix -online to bring database online without active indices. "};
+        const QString wideLines = "gbak:cannot commit index T_S\r\ngbak: ERROR:unsuccessful metadata update\r\n"
+                                  "gbak: ERROR:    key size exceeds implementation restriction for index \"T_S\"";
+        const QString offlineLines = "gbak:Database is not online due to failure to activate one or more indices.\r\n"
+                                     "gbak:Run gfix -online to bring database online without active indices.";
+        QTest::newRow("every index active")
+            << QStringList{"gbak:    activating and creating deferred index T_S "} + closing + QStringList{""} << true
+            << QString();
+        QTest::newRow("one left inactive, into a new file")
+            << wide + closing + offline + QStringList{""} << false
+            << "Při obnově se nepodařilo aktivovat index T_S.\r\n\r\n" + wideLines;
+        QTest::newRow("one left inactive, replaced")
+            << wide + closing + offline + QStringList{""} << true
+            << "Databáze byla obnovena, ale index T_S zůstal neaktivní.\r\n\r\n" + wideLines + "\r\n" + offlineLines;
+        QTest::newRow("two left inactive, replaced")
+            << wide + duplicates + closing + offline + QStringList{""} << true
+            << "Databáze byla obnovena, ale indexy T_S, T_F zůstaly neaktivní.\r\n\r\n" + wideLines +
+                   "\r\ngbak:cannot commit index T_F\r\ngbak: ERROR:attempt to store duplicate value (visible to "
+                   "active transactions) in unique index \"T_F\"\r\ngbak: ERROR:    Problematic key value is "
+                   "(<expression> = 0)\r\n" +
+                   offlineLines;
+        QTest::newRow("none named, into a new file")
+            << closing + offline + QStringList{""} << false
+            << "Při obnově se nepodařilo aktivovat některé indexy.\r\n\r\n" + offlineLines;
+    }
+
+    void inactiveIndexes()
+    {
+        QFETCH(QStringList, output);
+        QFETCH(bool, databaseReplaced);
+        QFETCH(QString, failure);
+        InactiveIndexWatch indexes;
+        for (const QString &line : output)
+            indexes.see(line);
+        try {
+            indexes.requireAllActive(databaseReplaced);
+            QVERIFY2(failure.isEmpty(), "an index left inactive passed");
+        } catch (const EDatabaseError &error) {
+            QCOMPARE(error.message(), failure);
+        }
+    }
 };
 
 ZELO_TEST_MAIN_WITH_CHILD(TestRestoreTarget, kChoiceSwitch, whereTheRestoreGoesChild)

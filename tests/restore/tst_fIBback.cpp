@@ -30,11 +30,17 @@
 #include <chrono>
 #include <future>
 #include <thread>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 using namespace platform;
 using namespace restoretest;
 using testsupport::DbFixture;
 using testsupport::ModalDriver;
+
+Q_DECLARE_METATYPE(restoretest::TableIndex)
 
 namespace {
 
@@ -42,6 +48,10 @@ const QKeySequence kReturn(Qt::Key_Return);
 const QKeySequence kEscape(Qt::Key_Escape);
 // The box's first line and the blank line under it.
 const QString kRestoreFailed = QStringLiteral("Chyba při obnově databáze ze zálohy!\n\n");
+// The last line of every failure that kept the old database.
+const QString kOldDatabaseKept = QStringLiteral("\n\nPůvodní databáze zůstala beze změny.");
+// A database name that the private server resolves itself: the server's replace.
+const QString kServersAlias = QStringLiteral("restore_alias");
 
 QString withoutCr(QString text)
 {
@@ -70,6 +80,47 @@ std::unique_ptr<TfrmIBback> windowRestoring(const QString &databasePath, const Q
     form->edtBackupFile->setText(backupFile);
     return form;
 }
+
+QByteArray bytes(std::initializer_list<int> values)
+{
+    QByteArray result;
+    for (int value : values)
+        result.append(char(value));
+    return result;
+}
+
+// A temporary folder on a memory file system of that size, for a full disk;
+// empty when this process may not mount one.
+class SmallDisk {
+public:
+    explicit SmallDisk(const QString &size)
+    {
+        const QByteArray path = QFile::encodeName(folder_.path());
+        if (::geteuid() == 0 && ::mount("tmpfs", path.constData(), "tmpfs", 0, ("size=" + size).toLatin1()) == 0)
+            mounted_ = folder_.path();
+    }
+    ~SmallDisk()
+    {
+        // Detached at once; gone once no process holds a file on it.
+        if (!mounted_.isEmpty())
+            ::umount2(QFile::encodeName(mounted_).constData(), MNT_DETACH);
+    }
+    QString path() const { return mounted_; }
+    // Takes all but that many bytes of the free room with a file of its own.
+    bool leaveFree(qint64 bytes) const
+    {
+        struct statvfs disk;
+        if (::statvfs(QFile::encodeName(mounted_).constData(), &disk) != 0)
+            return false;
+        const qint64 filler = qint64(disk.f_bavail) * qint64(disk.f_frsize) - bytes;
+        QFile file(mounted_ + QStringLiteral("/filler"));
+        return filler > 0 && file.open(QIODevice::WriteOnly) && ::posix_fallocate(file.handle(), 0, filler) == 0;
+    }
+
+private:
+    QTemporaryDir folder_;
+    QString mounted_;
+};
 
 QStringList memoLines(const TfrmIBback *form)
 {
@@ -331,6 +382,7 @@ private slots:
         QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
         QVERIFY2(withoutCr(box.text).startsWith(kRestoreFailed), qPrintable(box.text));
         QVERIFY2(box.text.contains(QLatin1String("might be in use")), qPrintable(box.text));
+        QVERIFY2(withoutCr(box.text).endsWith(kOldDatabaseKept), qPrintable(box.text));
         // The restore ran to its end into a new file, which the check then kept out.
         QVERIFY2(lines.contains(QStringLiteral("gbak:finishing, closing, and going home ")),
                  qPrintable(lines.join(u'\n')));
@@ -545,7 +597,7 @@ private slots:
         writeBadBackup(BadBackup::Truncated, backup.path, truncated);
         // A name of the server's own: this computer cannot place it, so the
         // server replaces the database itself.
-        const auto form = windowRestoring(QStringLiteral("restore_alias"), truncated);
+        const auto form = windowRestoring(kServersAlias, truncated);
         ModalDriver driver;
         driver.thenKeys({kReturn});
         QVERIFY(!form->RunRestore());
@@ -555,8 +607,149 @@ private slots:
         QCOMPARE(driver.seen()[0].title, QStringLiteral("Upozornění"));
         const QString text = withoutCr(driver.seen()[0].text);
         QVERIFY2(text.startsWith(kRestoreFailed) && text.contains(QStringLiteral("neúplný")), qPrintable(text));
+        // The server may have dropped the old database before it read the backup.
+        QVERIFY2(!text.contains(QStringLiteral("Původní databáze")), qPrintable(text));
         QVERIFY(!memoLines(form.get()).contains(QStringLiteral("gbak:finishing, closing, and going home ")));
         QCOMPARE(form->FOutcome, roFailed);
+    }
+
+    // The restore sends no page size: the database keeps the backup's own,
+    // and the server makes none smaller than 4096.
+    void restoredDatabaseKeepsThePageSizeOfTheBackup_data()
+    {
+        QTest::addColumn<int>("pageSize");
+        QTest::addColumn<TableIndex>("index");
+        QTest::addColumn<int>("pageSizeInTheBackup");
+        QTest::addColumn<int>("restoredPageSize");
+        QTest::newRow("4096, the product's own") << 4096 << TableIndex::None << 4096 << 4096;
+        QTest::newRow("8192, the server's default") << 8192 << TableIndex::None << 8192 << 8192;
+        QTest::newRow("16384 with a wide index") << 16384 << TableIndex::Wide << 16384 << 16384;
+        QTest::newRow("16384 with a wide primary key and a foreign key")
+            << 16384 << TableIndex::WidePrimaryKeyWithForeignKey << 16384 << 16384;
+        QTest::newRow("1024, as older servers made") << 4096 << TableIndex::None << 1024 << 4096;
+    }
+
+    void restoredDatabaseKeepsThePageSizeOfTheBackup()
+    {
+        QFETCH(int, pageSize);
+        QFETCH(TableIndex, index);
+        QFETCH(int, pageSizeInTheBackup);
+        QFETCH(int, restoredPageSize);
+        const PagedBackup backup(QStringLiteral("paged"), pageSize, index);
+        QString backupFile = backup.path;
+        if (pageSizeInTheBackup != pageSize) {
+            backupFile += QStringLiteral(".older.gbk");
+            QVERIFY(copyWithPageSize(backup.path, pageSize, pageSizeInTheBackup, backupFile));
+        }
+        const DbFixture target(QStringLiteral("paged-target"));
+        addOldUser(target);
+        const auto form = windowRestoring(target.path(), backupFile);
+        ModalDriver driver; // closes and reports a failure box
+        QVERIFY(form->RunRestore());
+        VERIFY_DRIVER(driver);
+        // The server was told the page size the backup gives.
+        const QString created = QStringLiteral("page_size %1 bytes").arg(pageSizeInTheBackup);
+        QVERIFY2(form->memBackup->toPlainText().contains(created), qPrintable(form->memBackup->toPlainText()));
+        QCOMPARE(pageSizeOf(target.databaseName()), restoredPageSize);
+        QCOMPARE(inactiveIndexes(target.databaseName()), QString());
+        QCOMPARE(commonSurname(target), kCzechSurname);
+    }
+
+    // What the server reads: the action, the options, verbose, and straight
+    // on the backup file, with no page-size item between.
+    void requestCarriesTheOptionsOfThePathAndNoPageSize_data()
+    {
+        QTest::addColumn<bool>("newFile");
+        QTest::addColumn<int>("options");
+        QTest::newRow("into a new file beside the target: no replace") << true << 0x00;
+        QTest::newRow("the server's replace") << false << 0x10;
+    }
+
+    void requestCarriesTheOptionsOfThePathAndNoPageSize()
+    {
+        QFETCH(bool, newFile);
+        QFETCH(int, options);
+        const PagedBackup backup(QStringLiteral("request"), 8192);
+        const DbFixture target(QStringLiteral("request-target"));
+        const auto form = windowRestoring(newFile ? target.path() : kServersAlias, backup.path);
+        ModalDriver driver;
+        QVERIFY(form->RunRestore());
+        VERIFY_DRIVER(driver);
+        const QByteArray sent = restoreStartBuffer(form->resRestore.request);
+        QCOMPARE(sent.left(8).toHex(' '), bytes({0x02, 0x6c, 0x00, options, 0x00, 0x00, 0x6b, 0x05}).toHex(' '));
+        QCOMPARE(form->resRestore.request.databaseNames.value(0).startsWith(target.path() + ".obnova-"), newFile);
+    }
+
+    // A unique index that no page size activates (its function changed after
+    // it was built): the server ends its output normally and leaves the
+    // index inactive.
+    void indexLeftInactiveFailsTheRestore_data()
+    {
+        QTest::addColumn<bool>("newFile");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("into a new file: the old database is kept")
+            << true << QStringLiteral("Při obnově se nepodařilo aktivovat index T_F.");
+        QTest::newRow("the server's replace: restored with the index inactive")
+            << false << QStringLiteral("Databáze byla obnovena, ale index T_F zůstal neaktivní.");
+    }
+
+    void indexLeftInactiveFailsTheRestore()
+    {
+        QFETCH(bool, newFile);
+        QFETCH(QString, reason);
+        const PagedBackup backup(QStringLiteral("inactive"), 8192, TableIndex::UniqueOverAChangedFunction);
+        const DbFixture target(QStringLiteral("inactive-target"));
+        addOldUser(target);
+        const auto form = windowRestoring(newFile ? target.path() : kServersAlias, backup.path);
+        ModalDriver driver;
+        driver.thenKeys({kReturn});
+        QVERIFY(!form->RunRestore());
+        VERIFY_DRIVER(driver);
+
+        QCOMPARE(form->FOutcome, roFailed);
+        const QString text = withoutCr(driver.seen()[0].text);
+        const QString serverLines = QStringLiteral("gbak:cannot commit index T_F\n"
+                                                   "gbak: ERROR:attempt to store duplicate value");
+        QVERIFY2(text.startsWith(kRestoreFailed + reason + QStringLiteral("\n\n") + serverLines), qPrintable(text));
+        QCOMPARE(text.endsWith(kOldDatabaseKept), newFile);
+        if (newFile) {
+            QCOMPARE(commonSurname(target), kOldSurname);
+            QCOMPARE(filesBeside(target.path()), QStringList());
+        } else {
+            // The database under the name is the restored one, offline until an administrator acts.
+            QVERIFY2(text.endsWith(QStringLiteral("gbak:Run gfix -online to bring database online without active "
+                                                  "indices.")),
+                     qPrintable(text));
+            QCOMPARE(inactiveIndexes(testsupport::overTcp(kServersAlias)), QStringLiteral("T_F"));
+        }
+    }
+
+    void fullDiskSaysThatTheRestoreNeedsRoomForASecondCopy()
+    {
+        const SmallDisk disk(QStringLiteral("16m"));
+        if (disk.path().isEmpty())
+            QSKIP("a full disk needs a small memory file system of its own, which this process may not mount (root "
+                  "only)");
+        const SampleBackup backup(QStringLiteral("full-disk"));
+        const DbFixture target = DbFixture::atPath(disk.path() + QStringLiteral("/full-disk.fdb"));
+        addOldUser(target);
+        // Less room than an empty database takes.
+        QVERIFY(disk.leaveFree(256 * 1024));
+        const auto form = windowRestoring(target.path(), backup.path);
+        ModalDriver driver;
+        driver.thenKeys({kReturn});
+        QVERIFY(!form->RunRestore());
+        VERIFY_DRIVER(driver);
+
+        QCOMPARE(withoutCr(driver.seen()[0].text),
+                 kRestoreFailed +
+                     QStringLiteral("Na disku není dost místa. Obnova zapisuje databázi nejprve do nového souboru "
+                                    "vedle původní, a potřebuje proto ve složce \"%1\" místo pro druhou kopii "
+                                    "databáze.")
+                         .arg(QFileInfo(disk.path()).canonicalFilePath()) +
+                     kOldDatabaseKept);
+        QCOMPARE(commonSurname(target), kOldSurname);
+        QCOMPARE(filesBeside(target.path()), QStringList());
     }
 
     void outputLinesReachTheMemoInOrderWhileMessagesAreProcessed()

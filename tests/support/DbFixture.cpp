@@ -35,13 +35,18 @@ DbFixture DbFixture::atPath(const QString &path, Access access)
     return DbFixture(path, access, 3, nullptr);
 }
 
-DbFixture::DbFixture(const QString &path, Access access, int dialect, const PrivateServer *server)
+DbFixture DbFixture::withPageSize(const QString &name, int pageSize)
+{
+    return DbFixture(newDatabasePath(name), Access::Tcp, 3, nullptr, pageSize);
+}
+
+DbFixture::DbFixture(const QString &path, Access access, int dialect, const PrivateServer *server, int pageSize)
     : path_(path), databaseName_(server                  ? server->databaseName(path_)
                                  : access == Access::Tcp ? overTcp(path_)
                                                          : path_)
 {
     platform::createDatabase(databaseName_, QStringLiteral("SYSDBA"), sysdbaPassword(), QStringLiteral("WIN1250"),
-                             dialect);
+                             dialect, QString(), pageSize);
     auto database = newConnection();
     database->setSqlDialect(dialect);
     database->open();

@@ -33,6 +33,8 @@ public:
     DbFixture(const QString &name, const PrivateServer &server);
     // The same at a path of the test's choice.
     static DbFixture atPath(const QString &path, Access access = Access::Tcp);
+    // The same over TCP with pages of that size.
+    static DbFixture withPageSize(const QString &name, int pageSize);
 
     // "localhost:/path" over TCP, the bare path embedded.
     QString databaseName() const { return databaseName_; }
@@ -61,7 +63,7 @@ public:
     static QString literal(const std::optional<QString> &value);
 
 private:
-    DbFixture(const QString &path, Access access, int dialect, const PrivateServer *server);
+    DbFixture(const QString &path, Access access, int dialect, const PrivateServer *server, int pageSize = 0);
     QString path_;
     QString databaseName_;
 };
