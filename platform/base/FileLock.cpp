@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 namespace platform {
@@ -71,13 +72,10 @@ void holdUntilTheEngineLetGo(int descriptor)
 void holdInAProcessOfItsOwn(int descriptor)
 {
     const pid_t child = ::fork();
-    if (child < 0) {
-        ::flock(descriptor, LOCK_UN);
-        return;
-    }
     if (child == 0) {
-        if (::fork() != 0)
-            ::_exit(0);
+        const pid_t holder = ::fork();
+        if (holder != 0)
+            ::_exit(holder > 0 ? EXIT_SUCCESS : EXIT_FAILURE);
         ::setsid();
         sigset_t none;
         ::sigemptyset(&none);
@@ -88,10 +86,16 @@ void holdInAProcessOfItsOwn(int descriptor)
             ::close_range(0, unsigned(descriptor) - 1, 0);
         ::close_range(unsigned(descriptor) + 1, ~0U, 0);
         holdUntilTheEngineLetGo(descriptor);
-        ::_exit(0);
+        ::_exit(EXIT_SUCCESS);
     }
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    if (child > 0) {
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    if (child < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != EXIT_SUCCESS) {
+        ::flock(descriptor, LOCK_UN);
+        return;
     }
     ::close(descriptor);
 }
