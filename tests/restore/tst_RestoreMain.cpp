@@ -19,10 +19,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
-
-#include <QScopeGuard>
 
 #include <csignal>
 #include <sys/file.h>
@@ -316,7 +315,8 @@ private slots:
         QCOMPARE(pelrin.exitCode(), kExitFailed);
         QCOMPARE(filesBeside(target.path()), QStringList());
 
-        // Frozen for longer than any bound a wait for the server could have.
+        // Frozen for more than a minute: a hold that gave up waiting for the
+        // server would empty the file meanwhile.
         QCOMPARE(::kill(server, SIGSTOP), 0);
         QVERIFY2(!lockable(newFile), "the server's restore ended before Pelrin");
         std::this_thread::sleep_for(std::chrono::seconds(65));
