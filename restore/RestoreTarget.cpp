@@ -159,9 +159,10 @@ void RestoreTarget::removeRestoredFile(const QString &file) const
 
 void RestoreTarget::dropThroughServer(const QString &file) const
 {
-    // The server's user owns the file and this program's user may not remove
-    // it (a folder with the sticky bit): the server removes it as the
-    // database it is. What it refuses stays for the next restore.
+    // The server's user owns the file and this program's user may not open
+    // it (the server's file mode), or not remove it (a folder with the sticky
+    // bit): the server removes it as the database it is. What it refuses, as
+    // a file its own restore still writes, stays for the next restore.
     try {
         Database database;
         database.setDatabaseName(connectionName(file));
@@ -183,9 +184,11 @@ void RestoreTarget::removeLeftovers(const QString &folder) const
         if (!name.startsWith(stem) || !randomDigits.match(QStringView(name).sliced(stem.size())).hasMatch())
             continue;
         {
-            // An engine has it open: a restore still writes it.
             const ExclusiveFileLock lock(file);
-            if (!lock.held() || removeDatabaseFile(file))
+            // A restore still writes it.
+            if (lock.inUse())
+                continue;
+            if (lock.held() && removeDatabaseFile(file))
                 continue;
         }
         dropThroughServer(file);

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 namespace platform {
@@ -42,18 +43,21 @@ void emptyWhenNameless(int descriptor)
     }
 }
 
-// Keeps the descriptor's file, and so its inode, for kIdentityHeld after no
-// engine has it open (an engine locks every database file it has open; a
-// lock of one's own shows it), then closes it. Only system calls: it also
-// runs in a child forked from a program with threads.
-void holdUntilTheEngineLetGo(int descriptor, bool lockedAlready)
+// Keeps the descriptor's file, and so its inode, for as long as an engine
+// has it open and kIdentityHeld more, then closes it. An engine locks every
+// database file it has open: the blocking lock returns once the last one
+// let go, however long a server takes (a file emptied under a server that
+// still writes it brings the server down). Only system calls: it runs in a
+// child forked from a program with threads.
+void holdUntilTheEngineLetGo(int descriptor)
 {
-    if (!lockedAlready) {
-        for (int tries = 0; tries < 600 && ::flock(descriptor, LOCK_EX | LOCK_NB) != 0; ++tries)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    int locked;
+    while ((locked = ::flock(descriptor, LOCK_EX)) != 0 && errno == EINTR) {
     }
-    emptyWhenNameless(descriptor);
-    ::flock(descriptor, LOCK_UN);
+    if (locked == 0) {
+        emptyWhenNameless(descriptor);
+        ::flock(descriptor, LOCK_UN);
+    }
     std::this_thread::sleep_for(kIdentityHeld);
     ::close(descriptor);
 }
@@ -63,14 +67,15 @@ void holdUntilTheEngineLetGo(int descriptor, bool lockedAlready)
 // engine still has the files named after it. The process is orphaned at
 // once (no zombie is left to the program), keeps only the descriptor, and
 // leaves the program's session, so that a Ctrl+C to the program spares it.
-bool holdInAProcessOfItsOwn(int descriptor, bool lockedAlready)
+// Where no process can be made, the descriptor stays open, unlocked, for
+// as long as the program lives, which is as long as a thread could hold it.
+void holdInAProcessOfItsOwn(int descriptor)
 {
     const pid_t child = ::fork();
-    if (child < 0)
-        return false;
     if (child == 0) {
-        if (::fork() != 0)
-            ::_exit(0);
+        const pid_t holder = ::fork();
+        if (holder != 0)
+            ::_exit(holder > 0 ? EXIT_SUCCESS : EXIT_FAILURE);
         ::setsid();
         sigset_t none;
         ::sigemptyset(&none);
@@ -80,20 +85,19 @@ bool holdInAProcessOfItsOwn(int descriptor, bool lockedAlready)
         if (descriptor > 0)
             ::close_range(0, unsigned(descriptor) - 1, 0);
         ::close_range(unsigned(descriptor) + 1, ~0U, 0);
-        holdUntilTheEngineLetGo(descriptor, lockedAlready);
-        ::_exit(0);
+        holdUntilTheEngineLetGo(descriptor);
+        ::_exit(EXIT_SUCCESS);
     }
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    if (child > 0) {
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    if (child < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != EXIT_SUCCESS) {
+        ::flock(descriptor, LOCK_UN);
+        return;
     }
     ::close(descriptor);
-    return true;
-}
-
-void closeOnceTheEngineLetGo(int descriptor, bool lockedAlready)
-{
-    if (!holdInAProcessOfItsOwn(descriptor, lockedAlready))
-        std::thread(holdUntilTheEngineLetGo, descriptor, lockedAlready).detach();
 }
 
 } // namespace
@@ -101,14 +105,16 @@ void closeOnceTheEngineLetGo(int descriptor, bool lockedAlready)
 ExclusiveFileLock::ExclusiveFileLock(const QString &path) : descriptor_(openForLock(QFile::encodeName(path)))
 {
     held_ = descriptor_ >= 0 && ::flock(descriptor_, LOCK_EX | LOCK_NB) == 0;
+    inUse_ = descriptor_ >= 0 && !held_ && errno == EWOULDBLOCK;
 }
 
 void ExclusiveFileLock::releaseInBackground()
 {
     if (descriptor_ < 0)
         return;
-    ::flock(descriptor_, LOCK_UN);
-    closeOnceTheEngineLetGo(descriptor_, true);
+    // The process holding the inode takes the lock over, and ends it once the
+    // file is emptied.
+    holdInAProcessOfItsOwn(descriptor_);
     descriptor_ = -1;
     held_ = false;
 }
@@ -123,15 +129,17 @@ ExclusiveFileLock::~ExclusiveFileLock()
 bool removeDatabaseFile(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
+    // A file that cannot be opened cannot be held: removed, its inode would
+    // be freed as soon as the engine lets go.
     const int descriptor = openForLock(name);
-    const bool removed = ::unlink(name.constData()) == 0;
     if (descriptor < 0)
-        return removed;
-    if (removed)
-        closeOnceTheEngineLetGo(descriptor, false);
-    else
+        return false;
+    if (::unlink(name.constData()) != 0) {
         ::close(descriptor);
-    return removed;
+        return false;
+    }
+    holdInAProcessOfItsOwn(descriptor);
+    return true;
 }
 
 } // namespace platform

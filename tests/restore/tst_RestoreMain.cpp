@@ -19,11 +19,15 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <csignal>
 #include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 using namespace restoretest;
@@ -84,6 +88,20 @@ int runPelrin(const QStringList &args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
     return RestoreMain(int(bytes.size()), argv.data());
+}
+
+// The process of this test's own server.
+pid_t serverProcess()
+{
+    return pid_t(testsupport::readBytes(testsupport::firebirdDir() + QStringLiteral("/server.pid")).trimmed().toInt());
+}
+
+bool lockable(const QFile &file)
+{
+    if (::flock(file.handle(), LOCK_EX | LOCK_NB) != 0)
+        return false;
+    ::flock(file.handle(), LOCK_UN);
+    return true;
 }
 
 QString withoutCr(QString text)
@@ -263,6 +281,56 @@ private slots:
         QCOMPARE(pelrin.exitStatus(), QProcess::NormalExit);
         QCOMPARE(pelrin.exitCode(), kExitFailed);
         QVERIFY(backup.stillRead());
+    }
+
+    // A signal leaves the restore to the server, which goes on writing the
+    // removed new file for as long as it needs, here held up for longer than
+    // a minute: the file is not emptied under it, and the server lives on.
+    void serverHeldUpAfterASignalLivesOnAndKeepsTheOldDatabase()
+    {
+        const SampleBackup backup(QStringLiteral("held-up"), 300000);
+        const DbFixture target(QStringLiteral("held-up-target"));
+        addSampleUsers(target, 7, kOldCzechSurname);
+        const pid_t server = serverProcess();
+        QVERIFY(server > 0);
+        const auto thaw = qScopeGuard([server] { ::kill(server, SIGCONT); });
+        QProcess pelrin;
+        startPelrin(pelrin, {backup.path, target.path(), QString(), testsupport::sysdbaPassword(), "VERYSILENT"});
+        QTRY_COMPARE_WITH_TIMEOUT(filesBeside(target.path()).size(), 1, 60000);
+        // The test's own look at the new file, which Pelrin removes.
+        QFile newFile(QFileInfo(target.path()).dir().filePath(filesBeside(target.path())[0]));
+        QVERIFY(newFile.open(QIODevice::ReadOnly));
+        {
+            // The server slowed to a tenth, so that its restore outlasts
+            // Pelrin's end by far.
+            const std::jthread slowing([server](std::stop_token stop) {
+                while (!stop.stop_requested()) {
+                    ::kill(server, SIGSTOP);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(90));
+                    ::kill(server, SIGCONT);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+            });
+            ::kill(pid_t(pelrin.processId()), SIGTERM);
+            QVERIFY(pelrin.waitForFinished(30000));
+        }
+        QCOMPARE(pelrin.exitCode(), kExitFailed);
+        QCOMPARE(filesBeside(target.path()), QStringList());
+
+        // Frozen for more than a minute: a hold that gave up waiting for the
+        // server would empty the file meanwhile.
+        QCOMPARE(::kill(server, SIGSTOP), 0);
+        QVERIFY2(!lockable(newFile), "the server's restore ended before Pelrin");
+        std::this_thread::sleep_for(std::chrono::seconds(65));
+        struct stat info;
+        QCOMPARE(::fstat(newFile.handle(), &info), 0);
+        QVERIFY(info.st_size > 0);
+        QCOMPARE(::kill(server, SIGCONT), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(lockable(newFile), 120000);
+        QCOMPARE(testsupport::sharedServerEnd(), QString());
+        QCOMPARE(::kill(server, 0), 0);
+        QCOMPARE(userCount(target), 7);
+        QCOMPARE(commonSurname(target), kOldCzechSurname);
     }
 
     void aSignalBeforeAnyRestoreEndsWithOne_data() { addSignalRows(); }

@@ -33,10 +33,13 @@ using testsupport::DbFixture;
 namespace {
 
 enum class Place { WritableFolder, MissingFolder, RelativeName };
+// Where a restore lets go of a database file.
+enum class FileGone { RenamedOver, NewFileRemoved, LeftoverRemoved };
 
 } // namespace
 
 Q_DECLARE_METATYPE(Place)
+Q_DECLARE_METATYPE(FileGone)
 
 namespace {
 
@@ -431,6 +434,93 @@ private slots:
         left.sort();
         QCOMPARE(left, expected);
         QCOMPARE(commonSurname(target), kOldSurname);
+    }
+
+    void removedFileKeepsItsInodeFromTheNextNewFile_data()
+    {
+        QTest::addColumn<FileGone>("gone");
+        QTest::newRow("the old database renamed over") << FileGone::RenamedOver;
+        QTest::newRow("the new file of a failed restore") << FileGone::NewFileRemoved;
+        QTest::newRow("a leftover of an earlier restore") << FileGone::LeftoverRemoved;
+    }
+
+    // The engine names shared files after the inode of a database it had
+    // open: whatever file a restore lets go of, a file made right after it
+    // must not get its inode.
+    void removedFileKeepsItsInodeFromTheNextNewFile()
+    {
+        QFETCH(FileGone, gone);
+        const DbFixture restored(QStringLiteral("restored"), Access::Embedded);
+        const DbFixture old(QStringLiteral("inode"), Access::Embedded);
+        ino_t inode = 0;
+        switch (gone) {
+        case FileGone::RenamedOver: {
+            inode = testsupport::inodeOf(old.path());
+            RestoreTarget target(true, QString(), old.path());
+            restoreByCopy(restored.path(), target);
+            target.takeTargetsPlace();
+            break;
+        }
+        case FileGone::NewFileRemoved: {
+            const RestoreTarget target(true, QString(), old.path());
+            restoreByCopy(restored.path(), target);
+            inode = testsupport::inodeOf(target.restorePath());
+            break;
+        }
+        case FileGone::LeftoverRemoved: {
+            const QString leftover = old.path() + QStringLiteral(".obnova-0123456789abcdef");
+            QVERIFY(QFile::copy(restored.path(), leftover));
+            inode = testsupport::inodeOf(leftover);
+            const RestoreTarget target(true, QString(), old.path());
+            break;
+        }
+        }
+        QVERIFY(inode != 0);
+        QCOMPARE(filesBeside(old.path()), QStringList());
+        QVERIFY(testsupport::inodeOfANewFileBeside(old.path()) != inode);
+    }
+
+    // A new file that this user may not open cannot be held: it stays for
+    // the server to drop, and where the server still has it open, for the
+    // next restore.
+    void newFileThatThisUserMayNotOpenIsLeftToTheServer()
+    {
+        if (::geteuid() != 0)
+            QSKIP("only root can act as another user");
+        const DbFixture restored(QStringLiteral("restored"), Access::Tcp);
+        QTemporaryDir base(testsupport::firebirdDir() + QStringLiteral("/dropped/closed-XXXXXX"));
+        QVERIFY(base.isValid());
+        // A folder where anyone may remove files, a new file only its owner
+        // may open.
+        ::chmod(QFile::encodeName(base.path()).constData(), 0777);
+        const QString path = base.filePath(QStringLiteral("zelo.fdb"));
+        std::optional<RestoreTarget> target(std::in_place, false, QStringLiteral("localhost"), path, loginLines());
+        QVERIFY(target->keepsOldDatabase());
+        restoreByCopy(restored.path(), *target);
+        const QString newFile = target->restorePath();
+        ::chmod(QFile::encodeName(newFile).constData(), 0600);
+        // The server has it open, as while its restore still runs.
+        Database restoring;
+        restoring.setDatabaseName(testsupport::overTcp(newFile));
+        restoring.setParams(DbFixture::connectionParams());
+        restoring.open();
+        {
+            const ActingAs nobody(kNobody);
+            QVERIFY(nobody.ok());
+            // The client library reads the server's settings as this user too.
+            if (!QFile(testsupport::firebirdDir() + QStringLiteral("/databases.conf")).open(QIODevice::ReadOnly))
+                QSKIP("another user cannot reach the test folder (a folder above it is closed to others)");
+            QVERIFY(!QFile(newFile).open(QIODevice::ReadOnly));
+            target.reset();
+        }
+        QVERIFY(QFileInfo::exists(newFile));
+        restoring.close();
+        {
+            const ActingAs nobody(kNobody);
+            QVERIFY(nobody.ok());
+            const RestoreTarget next(false, QStringLiteral("localhost"), path, loginLines());
+        }
+        QCOMPARE(filesBeside(path), QStringList());
     }
 
     void newFileGoesBesideTheFileALinkNames()

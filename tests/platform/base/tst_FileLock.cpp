@@ -37,10 +37,16 @@ private slots:
         {
             const ExclusiveFileLock first(path);
             QVERIFY(first.held());
-            QVERIFY(!ExclusiveFileLock(path).held());
+            QVERIFY(!first.inUse());
+            const ExclusiveFileLock second(path);
+            QVERIFY(!second.held());
+            QVERIFY(second.inUse());
         }
         QVERIFY(ExclusiveFileLock(path).held());
-        QVERIFY(!ExclusiveFileLock(folder.filePath(QStringLiteral("není.fdb"))).held());
+        // A file that cannot be opened is not one in use.
+        const ExclusiveFileLock missing(folder.filePath(QStringLiteral("není.fdb")));
+        QVERIFY(!missing.held());
+        QVERIFY(!missing.inUse());
     }
 
     void releaseInBackground()
