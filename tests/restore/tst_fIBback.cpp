@@ -28,11 +28,11 @@
 
 #include <atomic>
 #include <chrono>
-#include <future>
-#include <thread>
 #include <fcntl.h>
+#include <future>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace platform;
