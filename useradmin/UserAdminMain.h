@@ -9,7 +9,6 @@
 
 // Exit code 0, or 1 when the main window cannot be built (the client
 // library named by clientLibraries cannot be loaded) or there is no display
-// to show it on. The settings file is
-// "zelo.ini" beside the executable, or the file that the environment
-// variable KELMO_SETTINGS_FILE names.
+// to show it on. The settings file is "zelo.ini" beside the executable, or
+// the file that the environment variable KELMO_SETTINGS_FILE names.
 int UserAdminMain(int argc, char **argv, const QStringList &clientLibraries = platform::clientLibraryNames());

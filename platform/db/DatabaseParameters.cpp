@@ -135,14 +135,9 @@ void appendLine(QByteArray &dpb, const DpbItem &item, const QString &line)
         // Values go as they stand: a password may begin or end with blanks.
         appendShortItem(dpb, item.code, item.code == isc_dpb_lc_ctype ? value.trimmed() : value);
         return;
-    case ValueKind::Number: {
-        bool ok = false;
-        const qint32 number = value.trimmed().toInt(&ok);
-        if (!ok)
-            throw EDatabaseError(QStringLiteral("Connection parameter needs a whole number: %1").arg(line));
-        appendShortNumber(dpb, item.code, number);
+    case ValueKind::Number:
+        appendShortNumber(dpb, item.code, parameterNumber(line));
         return;
-    }
     case ValueKind::Switch:
         if (!value.trimmed().isEmpty())
             throw EDatabaseError(QStringLiteral("Connection parameter takes no value: %1").arg(line));

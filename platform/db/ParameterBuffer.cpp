@@ -1,6 +1,7 @@
 #include "ParameterBuffer.h"
 
 #include "FbApi.h"
+#include "ParameterLines.h"
 
 #include "base/Exceptions.h"
 
@@ -30,6 +31,15 @@ void appendShortItem(QByteArray &buffer, int item, const QString &value)
     buffer.append(char(item));
     buffer.append(char(bytes.size()));
     buffer.append(bytes);
+}
+
+qint32 parameterNumber(const QString &line)
+{
+    bool ok = false;
+    const qint32 number = parameterValue(line).trimmed().toInt(&ok);
+    if (!ok)
+        throw EDatabaseError(QStringLiteral("Connection parameter needs a whole number: %1").arg(line));
+    return number;
 }
 
 void appendShortNumber(QByteArray &buffer, int item, qint32 value)

@@ -23,6 +23,10 @@ int parameterItem(const QHash<QString, int> &items, const QString &name, QLatin1
 // The value in UTF-8; raises EDatabaseError for one longer than 255 bytes.
 void appendShortItem(QByteArray &buffer, int item, const QString &value);
 
+// The whole number a line "name=value" gives; raises EDatabaseError naming
+// the line for any other value.
+qint32 parameterNumber(const QString &line);
+
 // A number in the fewest little-endian bytes that keep it and its sign.
 void appendShortNumber(QByteArray &buffer, int item, qint32 value);
 

@@ -62,13 +62,8 @@ constexpr ISC_STATUS kGbakExiting = 336330835;
 qint32 serviceConnectTimeout(const QStringList &params)
 {
     for (const QString &line : params) {
-        if (parameterKey(parameterName(line), QLatin1StringView("isc_spb_")) != QLatin1StringView("connect_timeout"))
-            continue;
-        bool ok = false;
-        const qint32 seconds = parameterValue(line).trimmed().toInt(&ok);
-        if (!ok)
-            throw EDatabaseError(QStringLiteral("Connection parameter needs a whole number: %1").arg(line));
-        return seconds;
+        if (parameterKey(parameterName(line), QLatin1StringView("isc_spb_")) == QLatin1StringView("connect_timeout"))
+            return parameterNumber(line);
     }
     return kDefaultConnectTimeoutSeconds;
 }

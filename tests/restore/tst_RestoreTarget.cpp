@@ -52,6 +52,15 @@ void restoreByCopy(const QString &from, const RestoreTarget &target)
 
 constexpr uid_t kNobody = 65534;
 
+constexpr char kFolderClosedToOthers[] =
+    "another user cannot reach the test folder (a folder above it is closed to others)";
+
+// The client library reads the server's settings as the acting user too.
+bool reachesTheServersSettings()
+{
+    return QFile(testsupport::firebirdDir() + QStringLiteral("/databases.conf")).open(QIODevice::ReadOnly);
+}
+
 // This process acts as another user until the end of the scope, as Pelrin
 // run by someone who owns neither the folder nor the files would.
 class ActingAs {
@@ -309,7 +318,7 @@ private slots:
         const ActingAs nobody(kNobody);
         QVERIFY(nobody.ok());
         if (!QFileInfo(folder).isDir())
-            QSKIP("another user cannot reach the test folder (a folder above it is closed to others)");
+            QSKIP(kFolderClosedToOthers);
         const RestoreTarget target(false, QStringLiteral("localhost"), path);
         QVERIFY(!target.keepsOldDatabase());
         QCOMPARE(target.restorePath(), path);
@@ -347,7 +356,7 @@ private slots:
         };
         const int readable = choiceOfNobody(0644);
         if (readable == kChoiceNoFolder)
-            QSKIP("another user cannot reach the test folder (a folder above it is closed to others)");
+            QSKIP(kFolderClosedToOthers);
         QCOMPARE(readable, kChoiceNewFile);
         QCOMPARE(choiceOfNobody(0600), kChoiceReplace);
         QCOMPARE(testsupport::readBytes(path), QByteArray("old"));
@@ -370,9 +379,8 @@ private slots:
             restoreByCopy(restored.path(), *target);
             const ActingAs nobody(kNobody);
             QVERIFY(nobody.ok());
-            // The client library reads the server's settings as this user too.
-            if (!QFile(testsupport::firebirdDir() + QStringLiteral("/databases.conf")).open(QIODevice::ReadOnly))
-                QSKIP("another user cannot reach the test folder (a folder above it is closed to others)");
+            if (!reachesTheServersSettings())
+                QSKIP(kFolderClosedToOthers);
             QVERIFY(!QFile::remove(target->restorePath()));
             target.reset();
         }
@@ -507,9 +515,8 @@ private slots:
         {
             const ActingAs nobody(kNobody);
             QVERIFY(nobody.ok());
-            // The client library reads the server's settings as this user too.
-            if (!QFile(testsupport::firebirdDir() + QStringLiteral("/databases.conf")).open(QIODevice::ReadOnly))
-                QSKIP("another user cannot reach the test folder (a folder above it is closed to others)");
+            if (!reachesTheServersSettings())
+                QSKIP(kFolderClosedToOthers);
             QVERIFY(!QFile(newFile).open(QIODevice::ReadOnly));
             target.reset();
         }
