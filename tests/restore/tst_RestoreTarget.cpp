@@ -91,14 +91,11 @@ QString stickyFolder(const QTemporaryDir &base)
 const char kChoiceSwitch[] = "--where-the-restore-goes";
 constexpr int kChoiceNewFile = 10;
 constexpr int kChoiceReplace = 11;
-constexpr int kChoiceNoFolder = 12;
-constexpr int kChildFailed = 13;
+constexpr int kChildFailed = 12;
 
 int whereTheRestoreGoesChild(int, char **argv)
 {
     const QString path = QFile::decodeName(argv[2]);
-    if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
-        return kChoiceNoFolder;
     return RestoreTarget(false, QStringLiteral("localhost"), path).keepsOldDatabase() ? kChoiceNewFile : kChoiceReplace;
 }
 
@@ -342,6 +339,13 @@ private slots:
         QVERIFY(::chown(QFile::encodeName(folder).constData(), kNobody, kNobody) == 0);
         const QString path = folder + QStringLiteral("/zelo.fdb");
         testsupport::writeBytes(path, "old");
+        {
+            // The child runs this test program, from the same build folder.
+            const ActingAs nobody(kNobody);
+            QVERIFY(nobody.ok());
+            if (!QFileInfo::exists(QCoreApplication::applicationFilePath()) || !QFileInfo(folder).isDir())
+                QSKIP(kFolderClosedToOthers);
+        }
         const auto choiceOfNobody = [&](mode_t targetMode) {
             ::chmod(QFile::encodeName(path).constData(), targetMode);
             QProcess child;
@@ -354,10 +358,7 @@ private slots:
             return child.waitForFinished(60000) && child.exitStatus() == QProcess::NormalExit ? child.exitCode()
                                                                                               : kChildFailed;
         };
-        const int readable = choiceOfNobody(0644);
-        if (readable == kChoiceNoFolder)
-            QSKIP(kFolderClosedToOthers);
-        QCOMPARE(readable, kChoiceNewFile);
+        QCOMPARE(choiceOfNobody(0644), kChoiceNewFile);
         QCOMPARE(choiceOfNobody(0600), kChoiceReplace);
         QCOMPARE(testsupport::readBytes(path), QByteArray("old"));
     }
